@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "console/key.h"
+
+namespace lf {
+
+class Keyboard;
+
+/// Where key presses come from: the terminal, or a test's script. A source
+/// hands each press to `Keyboard::keyArrived`, from any thread.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  /// Called on the program's thread by every keyboard operation. A source
+  /// that produces keys on this thread (a test script) delivers the keys due
+  /// by now; the terminal uses it to pace rendering and notice resizes. Must
+  /// be cheap: it runs once per output line of a job.
+  virtual void service(Keyboard* keyboard) = 0;
+  /// Called on the program's thread when it is about to wait: the source
+  /// brings the display up to date, then returns once a key may have arrived,
+  /// after `keyboard->wake()`, or when `limit` has passed.
+  virtual void waitForInput(Keyboard* keyboard,
+                            std::chrono::nanoseconds limit) = 0;
+};
+
+/// The keyboard stream and the key events of the cursor-left and
+/// cursor-right keys. The program's thread reads keys and runs handlers; the
+/// source delivers presses from its own thread.
+class Keyboard {
+ public:
+  using Handler = std::function<void()>;
+
+  explicit Keyboard(KeySource* source);
+
+  /// Takes the oldest waiting key, or returns the empty text at once.
+  Key readKey();
+  /// Installs `handler` for `key`; turns nothing on.
+  void setKeyHandler(CursorKey key, Handler handler);
+  /// From now on presses of `key` are taken out of the stream and marked
+  /// pending.
+  void keyEventsOn(CursorKey key);
+  /// Gives `key` back to the stream; discards a pending event.
+  void keyEventsOff(CursorKey key);
+  /// The check point: runs the handler of each pending event, left first,
+  /// never re-entering a running handler. Returns at once when nothing is
+  /// pending.
+  void runKeyEvents();
+  /// Waits until a key is waiting or an event is pending, or `limit` has
+  /// passed. True when there is something to read or run.
+  bool waitForActivity(std::chrono::nanoseconds limit);
+
+  /// Source side: one key press has arrived. Safe from any thread.
+  void keyArrived(const Key& key);
+  /// Source side: ends a wait without a key (a resize, a signal).
+  void wake();
+  /// Source side: whether the events of `key` are on now.
+  bool eventsOn(CursorKey key) const;
+  /// Source side, for a source whose keys come from another thread: blocks
+  /// the program's thread until a key arrives, `wake` is called or `limit`
+  /// has passed.
+  void blockForArrival(std::chrono::nanoseconds limit);
+
+ private:
+  struct Event {
+    bool on = false;
+    bool pending = false;
+    bool running = false;
+    Handler handler;
+  };
+
+  bool hasActivityLocked() const;
+
+  KeySource* source_;
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Key> stream_;
+  std::array<Event, 2> events_;
+  bool woken_ = false;
+};
+
+}  // namespace lf

@@ -1,0 +1,19 @@
+#include "console/run_failure.h"
+
+#include <utility>
+
+namespace lf {
+
+RunFailure::RunFailure(int kind, std::string step, int fileNumber,
+                       std::string reason)
+    : kind(kind),
+      step(std::move(step)),
+      fileNumber(fileNumber),
+      reason(std::move(reason)) {
+  message_ = this->step + " failed with kind " + std::to_string(kind);
+  if (!this->reason.empty()) message_ += ": " + this->reason;
+}
+
+const char* RunFailure::what() const noexcept { return message_.c_str(); }
+
+}  // namespace lf

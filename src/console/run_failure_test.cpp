@@ -1,0 +1,17 @@
+#include "console/run_failure.h"
+
+#include <gtest/gtest.h>
+
+namespace lf {
+namespace {
+
+TEST(RunFailureTest, MessageNamesStepKindAndReason) {
+  RunFailure failure(53, "openForReading", 1, "No such file or directory");
+  EXPECT_EQ(failure.kind, 53);
+  EXPECT_EQ(failure.fileNumber, 1);
+  EXPECT_STREQ(failure.what(),
+               "openForReading failed with kind 53: No such file or directory");
+}
+
+}  // namespace
+}  // namespace lf

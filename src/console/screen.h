@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lf {
+
+class Display;
+class Tones;
+
+/// One character cell of the PC text screen.
+struct Cell {
+  uint8_t code = 32;
+  uint8_t foreground = 7;  // 0..15
+  bool blink = false;
+  uint8_t background = 0;  // 0..7
+  bool operator==(const Cell&) const = default;
+};
+
+/// The printed form of a number: a blank or "-" for the sign, the digits,
+/// one blank.
+std::string formatNumber(int64_t number);
+/// `count` copies of the character `code`. Kind 5 when count is outside 0
+/// to 32767 or code above 255.
+std::string repeatChar(int count, int code);
+
+/// The PC text screen in memory: 25 rows of 40 or 80 columns, current
+/// colours, border colour and current position, with the PC's rules for
+/// printing, wrapping and scrolling. Rows and columns count from 1.
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+
+  /// `display` is told of every change; `tones` sounds control code 7.
+  /// The screen starts in 80 columns, 7 on 0, border 0, at row 1, column 1.
+  Screen(Display* display, Tones* tones);
+
+  /// Switches to 40 or 80 columns, clearing the screen and setting 7 on 0,
+  /// border 0. Nothing when the width is already in force. Kind 5 for
+  /// another width or a width the display cannot show.
+  void setScreenWidth(int columns);
+  /// Foreground 0 to 31 (16 and up blink), background 0 to 15 (taken
+  /// modulo 8), border 0 to 15. Kind 5 out of range, checked in that order.
+  void setColours(int foreground, int background, int border);
+  /// Blanks all 25 rows in the current colours; position 1, 1.
+  void clearScreen();
+  /// Kind 5 for a row outside 1 to 25 or a column outside 1 to width.
+  void moveTo(int row, int column);
+  /// Writes `text` as one item: a new line first when it does not fit on the
+  /// rest of the row and is not longer than the width; control codes act.
+  void printText(std::string_view text);
+  /// `printText(formatNumber(number))`.
+  void printNumber(int64_t number);
+  /// Column 1 of the next row, scrolling rows 1 to 24 from row 24 or 25.
+  void endLine();
+
+  int width() const { return width_; }
+  int row() const { return row_; }
+  int column() const { return column_; }
+  int border() const { return border_; }
+  /// The colours the next write uses.
+  Cell currentColours() const;
+  const Cell& cell(int row, int column) const;
+  /// The characters of one row, as codes.
+  std::string rowText(int row) const;
+  /// Grows by one with every change of cells, border or width.
+  uint64_t version() const { return version_; }
+
+ private:
+  // Implementation state is up to screen.cpp.
+  void changed();
+  void newLine();
+  void putChar(uint8_t code);
+
+  Display* display_;
+  Tones* tones_;
+  int width_ = 80;
+  int row_ = 1;
+  int column_ = 1;
+  uint8_t foreground_ = 7;
+  bool blink_ = false;
+  uint8_t background_ = 0;
+  int border_ = 0;
+  bool scrollHeld_ = false;
+  uint64_t version_ = 0;
+  std::vector<Cell> cells_;  // kRows * 80, row-major, 80 columns a row
+};
+
+}  // namespace lf

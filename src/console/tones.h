@@ -1,0 +1,18 @@
+#pragma once
+
+namespace lf {
+
+/// The PC speaker: tones queued and sounded while the program goes on.
+/// A clock tick is 1/18.2 second.
+class Tones {
+ public:
+  virtual ~Tones() = default;
+  /// Queues a square wave of `frequency` Hz (37 to 32767) for `ticks` clock
+  /// ticks (0 to 2^26; 0 stops the sounding tone). Returns at once unless 32
+  /// tones are already waiting. Raises RunFailure kind 5 out of range.
+  virtual void playTone(int frequency, double ticks) = 0;
+  /// Returns when every queued tone has sounded.
+  virtual void waitForTones() = 0;
+};
+
+}  // namespace lf

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace lf {
+
+struct Console;
+
+/// The in-place, single-line input field of the main form. Shows
+/// `initialText` at `row`, `startColumn` and lets the user edit at most
+/// `width` characters there (overwrite and insert mode, Delete, the cursor
+/// keys as key events, a blinking cursor of its own) until Enter. Then
+/// `result` holds the text without trailing blanks, `initialText` is empty,
+/// the result stands in the field in bright white on blue, the colours are
+/// yellow on blue, the cursor-key events are off and the position is column
+/// 1 of row `row` + 1.
+void editField(Console* console, std::string& initialText, int row,
+               int startColumn, int width, std::string& result);
+
+}  // namespace lf

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+namespace lf {
+
+class FileTable;
+class OutputStage;
+struct JobSettings;
+
+/// The engine's program-wide state; it outlives a job.
+struct EngineState {
+  std::string workLine;   // the text being fitted
+  std::string carryLine;  // text waiting to be joined with the next line
+  std::string outLine;    // the line handed to emitLine
+  bool paragraphFlag = false;
+};
+
+/// The search for a break blank found none: a word is longer than the
+/// margin. Raised only by that search.
+class WordTooLong : public std::exception {
+ public:
+  explicit WordTooLong(size_t wordLength) : wordLength(wordLength) {}
+  const char* what() const noexcept override;
+  size_t wordLength;  // of the first word longer than the margin
+};
+
+/// Re-flows the lines of input file 1 into output lines of at most
+/// `marginWidth` characters, through an output stage.
+class Engine {
+ public:
+  static constexpr int kInputFile = 1;
+
+  Engine(const JobSettings* settings, EngineState* state, FileTable* files,
+         OutputStage* output);
+
+  /// Runs until the input is at its end and returns; the caller then runs
+  /// finishJob. Ends early only by an exception: WordTooLong, RunFailure, or
+  /// whatever the output stage throws.
+  void reformatJob();
+  /// Three blanks in front of `workLine`; clears `paragraphFlag`.
+  void openParagraph();
+
+ private:
+  const JobSettings* settings_;
+  EngineState* state_;
+  FileTable* files_;
+  OutputStage* output_;
+};
+
+}  // namespace lf

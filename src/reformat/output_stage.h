@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace lf {
+
+/// Where the engine hands its work: the interactive job (counters on the
+/// screen, any key aborts) or the batch command.
+class OutputStage {
+ public:
+  virtual ~OutputStage() = default;
+  /// The processing-counter step, run before each line is read.
+  virtual void countInputLine() = 0;
+  /// One finished line. An empty line writes and counts nothing. May throw
+  /// to end the job (a key press, a write failure).
+  virtual void emitLine(const std::string& outLine) = 0;
+};
+
+}  // namespace lf

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace lf {
+
+struct Console;
+
+/// Rows 19 to 21 of the main form, where jobs report, and the alert that
+/// goes with a report. Used by the job (progress, failures) and the front
+/// end (settings, end-of-job question).
+
+/// 39 blanks from column 1 on each of rows 19, 20 and 21, in the colours in
+/// force.
+void clearStatusRows(Console* console);
+/// 1000 Hz for 1 tick, 1500 Hz for 2 ticks, 1500 Hz for 1 tick, queued.
+void alertBeep(Console* console);
+
+}  // namespace lf
