@@ -44,6 +44,10 @@ class Engine {
   void openParagraph();
 
  private:
+  // Emits or carries `workLine`, cutting it at the last blank at or before
+  // `breakScanStart` for as long as it is longer than the margin.
+  void fitWorkLine(size_t margin);
+
   const JobSettings* settings_;
   EngineState* state_;
   FileTable* files_;
