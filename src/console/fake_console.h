@@ -75,7 +75,7 @@ class FakeKeySource : public KeySource {
   /// `key` arrives at the next keyboard operation on the program's thread,
   /// so it lands between two check points.
   void typeNow(const Key& key);
-  bool exhausted() const { return script_.empty(); }
+  bool exhausted() const { return script_.empty() && immediate_.empty(); }
 
   void service(Keyboard* keyboard) override;
   void waitForInput(Keyboard* keyboard,
@@ -90,9 +90,13 @@ class FakeKeySource : public KeySource {
     Clock::Duration at;
     Key key;
   };
+  void deliver(Keyboard* keyboard, const Key& key);
+
   FakeClock* clock_;
   std::deque<Scripted> script_;
-  Clock::Duration idleSince_{0};
+  std::deque<Key> immediate_;
+  // Time waited since the last key arrived or was scripted.
+  Clock::Duration idleWaited_{0};
 };
 
 /// Console devices for tests: "KYBD:" reads `keyboardBytes`, "SCRN:"
@@ -113,6 +117,8 @@ class FakeConsole {
  public:
   explicit FakeConsole(std::filesystem::path directory = {});
   ~FakeConsole();
+  FakeConsole(const FakeConsole&) = delete;
+  FakeConsole& operator=(const FakeConsole&) = delete;
 
   /// The screen's characters on `row` from `column`, `length` long.
   std::string textAt(int row, int column, int length) const;
@@ -127,6 +133,9 @@ class FakeConsole {
   Keyboard keyboard{&keys};
   FileTable files{&devices, directory};
   Console console{&screen, &keyboard, &tones, &files};
+
+ private:
+  bool ownsDirectory_ = false;
 };
 
 }  // namespace lf

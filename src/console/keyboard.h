@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -76,6 +78,11 @@ class Keyboard {
   };
 
   bool hasActivityLocked() const;
+  bool runnableLocked(const Event& event) const;
+  /// Marks `key`'s event pending and keeps the lock-free summary in step.
+  void markPendingLocked(CursorKey key, bool pending);
+  /// The key-event key that `key` is a press of, if any.
+  static int eventIndex(const Key& key);
 
   KeySource* source_;
   mutable std::mutex mutex_;
@@ -83,6 +90,10 @@ class Keyboard {
   std::deque<Key> stream_;
   std::array<Event, 2> events_;
   bool woken_ = false;
+  uint64_t arrivals_ = 0;
+  // Read without the lock by the calls made on every output line.
+  std::atomic<size_t> waitingKeys_{0};
+  std::atomic<unsigned> pendingMask_{0};
 };
 
 }  // namespace lf

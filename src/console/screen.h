@@ -73,6 +73,8 @@ class Screen {
   void changed();
   void newLine();
   void putChar(uint8_t code);
+  /// Control codes 28 to 31: right, left, up, down within the window.
+  void moveCursor(uint8_t code);
 
   Display* display_;
   Tones* tones_;

@@ -15,4 +15,8 @@ class Tones {
   virtual void waitForTones() = 0;
 };
 
+/// Raises RunFailure kind 5 (step "playTone") when `frequency` or `ticks`
+/// lies outside what `playTone` accepts.
+void checkToneArguments(int frequency, double ticks);
+
 }  // namespace lf
