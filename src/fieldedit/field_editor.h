@@ -14,6 +14,10 @@ struct Console;
 /// the result stands in the field in bright white on blue, the colours are
 /// yellow on blue, the cursor-key events are off and the position is column
 /// 1 of row `row` + 1.
+///
+/// Requires `width` >= 1 and the cell right of the field on the screen; an
+/// `initialText` longer than `width` is cut to `width` characters. While the
+/// field waits for keys it sleeps on the keyboard, in pause units of 10 ms.
 void editField(Console* console, std::string& initialText, int row,
                int startColumn, int width, std::string& result);
 
