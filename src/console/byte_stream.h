@@ -8,6 +8,14 @@
 
 namespace lf {
 
+/// Which host file a stream reaches: equal identities are the same file,
+/// whatever names led to it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 /// The host side of a file open for reading: a file, a pipe, a device.
 /// Failures raise RunFailure with the kind of the host's reason.
 class ByteInput {
@@ -18,6 +26,8 @@ class ByteInput {
   /// The size at opening, where the host knows one; reading stops there.
   virtual std::optional<uint64_t> sizeAtOpening() const = 0;
   virtual void close() = 0;
+  /// The host file behind the stream, where there is one.
+  virtual std::optional<FileIdentity> identity() const { return {}; }
 };
 
 /// The host side of a file open for writing.
@@ -27,6 +37,9 @@ class ByteOutput {
   /// Hands all of `bytes` to the host, in one call where it can. Kind 61
   /// when the host takes fewer bytes than given.
   virtual void write(std::string_view bytes) = 0;
+  /// Hands any bytes held back to the host; a no-op for unbuffered streams.
+  virtual void flush() {}
+  /// Flushes, then releases the host file.
   virtual void close() = 0;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +26,16 @@ struct TextFile {
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
   bool dataEnded = false;   // the end of the data or a Ctrl-Z was reached
+  /// Bytes still to fetch before the size at opening is reached, where the
+  /// host knows the size.
+  std::optional<uint64_t> remaining;
 };
+
+/// Whether written lines reach the host one by one (the interactive
+/// program: every line is in the file when `writeLine` returns) or gathered
+/// into large writes (the batch command: flushed by closing and before any
+/// failure leaves the table).
+enum class OutputBuffering { PerLine, Gathered };
 
 /// The PC's text files by file number (1 input, 2 output): names of drive,
 /// path and file mapped onto the host, lines ended by CR LF, Ctrl-Z ending
@@ -34,13 +45,22 @@ class FileTable {
  public:
   static constexpr int kMaxFileNumber = 15;
   static constexpr size_t kMaxLine = 255;
+  /// Bytes fetched from the host per read.
+  static constexpr size_t kBlockSize = 64 * 1024;
 
   /// `devices` serves "KYBD:" and "SCRN:"; `startDirectory` is the folder a
-  /// drive letter stands for.
-  FileTable(ConsoleDevices* devices, std::filesystem::path startDirectory);
+  /// drive letter stands for and relative names start from.
+  FileTable(ConsoleDevices* devices, std::filesystem::path startDirectory,
+            OutputBuffering buffering = OutputBuffering::PerLine);
   ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
 
+  /// Opens an existing file or an input device and fetches its first
+  /// block.
   void openForReading(int fileNumber, std::string_view name);
+  /// Creates or empties a file, or opens an output device. Refuses with
+  /// kind 75 a file that is open for reading under any number.
   void openForWriting(int fileNumber, std::string_view name);
   /// Opens `input` under `fileNumber` as if a file of that name had been
   /// opened for reading (standard input of the batch command, tests).
@@ -52,16 +72,33 @@ class FileTable {
   /// Replaces `*line` with the next line, reusing its storage.
   void readLine(int fileNumber, std::string* line);
   void writeLine(int fileNumber, std::string_view text);
+  /// Closes the file and frees the number even when the host's closing
+  /// fails; an unused number is left alone.
   void closeFile(int fileNumber);
+  /// Closes every open file; raises the first failure after closing all.
   void closeAllFiles();
+  /// Hands every gathered output line to the host.
+  void flushOutputs();
 
   bool isOpen(int fileNumber) const;
 
  private:
-  // Implementation state is up to text_file.cpp.
+  template <typename Operation>
+  auto guarded(const char* step, int fileNumber, Operation operation);
+  TextFile& openFile(int fileNumber, TextFile::Direction direction);
+  void install(int fileNumber, std::string_view name,
+               std::unique_ptr<ByteInput> input);
+  void install(int fileNumber, std::string_view name,
+               std::unique_ptr<ByteOutput> output);
+  void checkFree(int fileNumber) const;
+  static bool hasByte(TextFile& file);
+  static void skipLineFeeds(TextFile& file);
+
   ConsoleDevices* devices_;
   std::filesystem::path startDirectory_;
+  OutputBuffering buffering_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
+  std::string lineBuffer_;  // the bytes of one written line and its end
 };
 
 }  // namespace lf

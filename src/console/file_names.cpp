@@ -1,0 +1,128 @@
+#include "console/file_names.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "console/run_failure.h"
+
+namespace lf {
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool entryExists(const std::filesystem::path& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::filesystem::path& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of `folder` that `part` names without regard to case; when
+// several do, the smallest in byte order, so the choice does not depend on
+// the order of the folder.
+std::optional<std::string> caseInsensitiveEntry(
+    const std::filesystem::path& folder, std::string_view part) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  std::optional<std::string> found;
+  for (; !error && it != std::filesystem::directory_iterator();
+       it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (sameIgnoringCase(entry, part) && (!found || entry < *found)) {
+      found = std::move(entry);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+DeviceName deviceNamed(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, DeviceName>, 8>
+      kDevices{{{"NULL:", DeviceName::Null},
+                {"SCRN:", DeviceName::Screen},
+                {"KYBD:", DeviceName::Keyboard},
+                {"LPT1:", DeviceName::Printer1},
+                {"LPT2:", DeviceName::Printer2},
+                {"LPT3:", DeviceName::Printer3},
+                {"COM1:", DeviceName::Serial1},
+                {"COM2:", DeviceName::Serial2}}};
+  if (name.size() < 5) return DeviceName::None;
+  for (const auto& [device, value] : kDevices) {
+    if (sameIgnoringCase(name.substr(0, 5), device)) return value;
+  }
+  return DeviceName::None;
+}
+
+std::filesystem::path deviceFile(DeviceName device) {
+  switch (device) {
+    case DeviceName::Printer1:
+      return "/dev/lp0";
+    case DeviceName::Printer2:
+      return "/dev/lp1";
+    case DeviceName::Printer3:
+      return "/dev/lp2";
+    case DeviceName::Serial1:
+      return "/dev/ttyS0";
+    case DeviceName::Serial2:
+      return "/dev/ttyS1";
+    default:
+      return {};
+  }
+}
+
+std::filesystem::path hostPathFor(std::string_view name,
+                                  const std::filesystem::path& startDirectory) {
+  std::string typed(name);
+  std::replace(typed.begin(), typed.end(), '\\', '/');
+  std::string_view rest = typed;
+  std::filesystem::path path = startDirectory;
+  bool hasDrive = rest.size() >= 2 && rest[1] == ':' && upper(rest[0]) >= 'A' &&
+                  upper(rest[0]) <= 'Z';
+  if (hasDrive) {
+    rest.remove_prefix(2);
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  } else if (!rest.empty() && rest.front() == '/') {
+    path = "/";
+  }
+
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    bool last = slash == std::string_view::npos;
+    rest = last ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    std::filesystem::path exact = path / part;
+    if (part == ".." || entryExists(exact)) {
+      path = std::move(exact);
+    } else if (auto entry = caseInsensitiveEntry(path, part)) {
+      path /= *entry;
+    } else {
+      path = std::move(exact);
+    }
+    bool folderNeeded = !last && !rest.empty();
+    if (folderNeeded && !isDirectory(path)) {
+      int error = entryExists(path) ? ENOTDIR : ENOENT;
+      throw RunFailure(76, "", 0, std::strerror(error));
+    }
+  }
+  return path;
+}
+
+}  // namespace lf

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace lf {
+
+/// The devices that a name's first five characters can open.
+enum class DeviceName {
+  None,
+  Null,
+  Screen,
+  Keyboard,
+  Printer1,
+  Printer2,
+  Printer3,
+  Serial1,
+  Serial2,
+};
+
+/// The device that `name` opens ("NULL:", "SCRN:", "KYBD:", "LPT1:" to
+/// "LPT3:", "COM1:", "COM2:", in any case), or DeviceName::None for a file.
+DeviceName deviceNamed(std::string_view name);
+
+/// The host device file behind a printer or serial port name.
+std::filesystem::path deviceFile(DeviceName device);
+
+/// Maps a name as typed onto the host: backslashes separate folders, a
+/// leading drive letter and colon stands for `startDirectory`, relative
+/// names are taken from `startDirectory`, and every part of the path is
+/// matched against its folder without regard to the case of a to z (an
+/// exact match wins; a part with no match is kept as typed). Raises
+/// RunFailure kind 76 when a folder on the way does not exist.
+std::filesystem::path hostPathFor(std::string_view name,
+                                  const std::filesystem::path& startDirectory);
+
+}  // namespace lf

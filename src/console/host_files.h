@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "console/byte_stream.h"
+
+namespace lf {
+
+/// Opens an existing host file for reading. A folder is refused (kind 75);
+/// a regular file reports its size at opening.
+std::unique_ptr<ByteInput> openHostInput(const std::filesystem::path& path);
+
+/// Creates `path`, or empties the existing file, for writing. Refuses with
+/// kind 75, before emptying anything, when the file is one of `inUse`.
+std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
+                                           std::span<const FileIdentity> inUse);
+
+/// Opens a printer or serial device file without waiting for the device;
+/// a device file that does not exist fails with kind 71 (not ready).
+std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path);
+std::unique_ptr<ByteOutput> openDeviceOutput(const std::filesystem::path& path);
+
+/// Streams over descriptors that stay open when the stream is closed
+/// (standard input and output). A regular file behind `fd` reports the
+/// bytes from its current offset to its end as its size.
+std::unique_ptr<ByteInput> borrowDescriptorInput(int fd);
+std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd);
+
+/// Standard input and output of the process, for the batch command's "-".
+std::unique_ptr<ByteInput> openStandardInput();
+std::unique_ptr<ByteOutput> openStandardOutput();
+
+/// "NULL:": reads nothing, swallows every write.
+std::unique_ptr<ByteInput> openNullInput();
+std::unique_ptr<ByteOutput> openNullOutput();
+
+/// Gathers the bytes written into writes of about `capacity` bytes to
+/// `inner`; hands them on at flush and close. A failed hand-over drops
+/// what was held, so nothing is written twice.
+std::unique_ptr<ByteOutput> gatherOutput(std::unique_ptr<ByteOutput> inner,
+                                         size_t capacity = 64 * 1024);
+
+}  // namespace lf

@@ -1,0 +1,312 @@
+#include "console/text_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "console/file_names.h"
+#include "console/host_files.h"
+#include "console/run_failure.h"
+
+namespace lf {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1a';
+
+bool validNumber(int fileNumber) {
+  return fileNumber >= 1 && fileNumber <= FileTable::kMaxFileNumber;
+}
+
+[[noreturn]] void fail(int kind, const char* reason) {
+  throw RunFailure(kind, "", 0, reason);
+}
+
+// Fetches the next block; false once the data has ended.
+bool refill(TextFile& file) {
+  file.next = 0;
+  file.fill = 0;
+  if (file.dataEnded) return false;
+  size_t want = file.block.size();
+  if (file.remaining) want = std::min<uint64_t>(want, *file.remaining);
+  size_t got = want == 0 ? 0 : file.input->read(file.block.data(), want);
+  if (got == 0) {
+    file.dataEnded = true;
+    return false;
+  }
+  if (file.remaining) *file.remaining -= got;
+  file.fill = got;
+  return true;
+}
+
+}  // namespace
+
+FileTable::FileTable(ConsoleDevices* devices,
+                     std::filesystem::path startDirectory,
+                     OutputBuffering buffering)
+    : devices_(devices),
+      startDirectory_(std::move(startDirectory)),
+      buffering_(buffering) {}
+
+FileTable::~FileTable() {
+  try {
+    closeAllFiles();
+  } catch (const RunFailure&) {
+    // Nobody is left to report to.
+  }
+}
+
+// Runs `operation`; a failure leaving it first hands the gathered output to
+// the host, so every finished line is in the output when it is reported,
+// and then carries the step and file number.
+template <typename Operation>
+auto FileTable::guarded(const char* step, int fileNumber, Operation operation) {
+  try {
+    return operation();
+  } catch (const RunFailure& failure) {
+    try {
+      flushOutputs();
+    } catch (const RunFailure&) {
+      // The first failure is the one reported.
+    }
+    throw RunFailure(failure.kind, step, fileNumber, failure.reason);
+  }
+}
+
+void FileTable::checkFree(int fileNumber) const {
+  if (!validNumber(fileNumber)) fail(52, "bad file number");
+  if (files_[fileNumber]) fail(55, "file number already in use");
+}
+
+TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
+  if (!validNumber(fileNumber) || !files_[fileNumber]) {
+    fail(52, "no file open under this number");
+  }
+  TextFile& file = *files_[fileNumber];
+  if (file.direction != direction) fail(54, "file opened the other way");
+  return file;
+}
+
+void FileTable::install(int fileNumber, std::string_view name,
+                        std::unique_ptr<ByteInput> input) {
+  auto file = std::make_unique<TextFile>();
+  file->number = fileNumber;
+  file->direction = TextFile::Direction::Reading;
+  file->name = name;
+  file->remaining = input->sizeAtOpening();
+  file->input = std::move(input);
+  file->block.resize(kBlockSize);
+  try {
+    refill(*file);
+  } catch (const RunFailure&) {
+    try {
+      file->input->close();
+    } catch (const RunFailure&) {
+      // The read fault is the one reported.
+    }
+    throw;
+  }
+  files_[fileNumber] = std::move(file);
+}
+
+void FileTable::install(int fileNumber, std::string_view name,
+                        std::unique_ptr<ByteOutput> output) {
+  auto file = std::make_unique<TextFile>();
+  file->number = fileNumber;
+  file->direction = TextFile::Direction::Writing;
+  file->name = name;
+  file->output = buffering_ == OutputBuffering::Gathered
+                     ? gatherOutput(std::move(output))
+                     : std::move(output);
+  files_[fileNumber] = std::move(file);
+}
+
+void FileTable::openForReading(int fileNumber, std::string_view name) {
+  guarded("openForReading", fileNumber, [&] {
+    if (name.empty()) fail(64, "empty file name");
+    checkFree(fileNumber);
+    std::unique_ptr<ByteInput> input;
+    switch (DeviceName device = deviceNamed(name)) {
+      case DeviceName::None:
+        input = openHostInput(hostPathFor(name, startDirectory_));
+        break;
+      case DeviceName::Null:
+        input = openNullInput();
+        break;
+      case DeviceName::Keyboard:
+        input = devices_->openKeyboard();
+        break;
+      case DeviceName::Serial1:
+      case DeviceName::Serial2:
+        input = openDeviceInput(deviceFile(device));
+        break;
+      case DeviceName::Screen:
+      case DeviceName::Printer1:
+      case DeviceName::Printer2:
+      case DeviceName::Printer3:
+        fail(54, "the device is output only");
+    }
+    install(fileNumber, name, std::move(input));
+  });
+}
+
+void FileTable::openForWriting(int fileNumber, std::string_view name) {
+  guarded("openForWriting", fileNumber, [&] {
+    if (name.empty()) fail(64, "empty file name");
+    checkFree(fileNumber);
+    std::unique_ptr<ByteOutput> output;
+    switch (DeviceName device = deviceNamed(name)) {
+      case DeviceName::None: {
+        std::vector<FileIdentity> inputs;
+        for (const auto& file : files_) {
+          if (file && file->input) {
+            if (auto identity = file->input->identity()) {
+              inputs.push_back(*identity);
+            }
+          }
+        }
+        output = openHostOutput(hostPathFor(name, startDirectory_), inputs);
+        break;
+      }
+      case DeviceName::Null:
+        output = openNullOutput();
+        break;
+      case DeviceName::Screen:
+        output = devices_->openScreen();
+        break;
+      case DeviceName::Printer1:
+      case DeviceName::Printer2:
+      case DeviceName::Printer3:
+      case DeviceName::Serial1:
+      case DeviceName::Serial2:
+        output = openDeviceOutput(deviceFile(device));
+        break;
+      case DeviceName::Keyboard:
+        fail(54, "the device is input only");
+    }
+    install(fileNumber, name, std::move(output));
+  });
+}
+
+void FileTable::openStream(int fileNumber, std::string_view name,
+                           std::unique_ptr<ByteInput> input) {
+  guarded("openForReading", fileNumber, [&] {
+    checkFree(fileNumber);
+    install(fileNumber, name, std::move(input));
+  });
+}
+
+void FileTable::openStream(int fileNumber, std::string_view name,
+                           std::unique_ptr<ByteOutput> output) {
+  guarded("openForWriting", fileNumber, [&] {
+    checkFree(fileNumber);
+    install(fileNumber, name, std::move(output));
+  });
+}
+
+bool FileTable::hasByte(TextFile& file) {
+  return file.next < file.fill || refill(file);
+}
+
+void FileTable::skipLineFeeds(TextFile& file) {
+  while (hasByte(file) && file.block[file.next] == kLineFeed) ++file.next;
+}
+
+bool FileTable::atEndOfInput(int fileNumber) {
+  return guarded("atEndOfInput", fileNumber, [&] {
+    TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
+    return !hasByte(file) || file.block[file.next] == kCtrlZ;
+  });
+}
+
+void FileTable::readLine(int fileNumber, std::string* line) {
+  guarded("readLine", fileNumber, [&] {
+    TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
+    if (!hasByte(file) || file.block[file.next] == kCtrlZ) {
+      fail(62, "input past end");
+    }
+    line->clear();
+    for (;;) {
+      if (line->size() == kMaxLine) {
+        // A full piece: a carriage return right after it is its line end.
+        if (hasByte(file) && file.block[file.next] == kCarriageReturn) {
+          ++file.next;
+          skipLineFeeds(file);
+        }
+        return;
+      }
+      if (!hasByte(file)) return;
+      const char* start = file.block.data() + file.next;
+      const char* limit =
+          start + std::min(kMaxLine - line->size(), file.fill - file.next);
+      const char* stop = start;
+      while (stop < limit && *stop != kCarriageReturn && *stop != kCtrlZ) {
+        ++stop;
+      }
+      line->append(start, stop);
+      file.next += static_cast<size_t>(stop - start);
+      if (stop == limit) continue;
+      if (*stop == kCtrlZ) {
+        // Nothing after the first Ctrl-Z is ever delivered.
+        file.dataEnded = true;
+        file.fill = file.next + 1;
+        return;
+      }
+      ++file.next;
+      if (!line->empty() && line->back() == kLineFeed) {
+        line->push_back(kCarriageReturn);
+        continue;
+      }
+      skipLineFeeds(file);
+      return;
+    }
+  });
+}
+
+void FileTable::writeLine(int fileNumber, std::string_view text) {
+  guarded("writeLine", fileNumber, [&] {
+    TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
+    lineBuffer_.assign(text);
+    lineBuffer_ += "\r\n";
+    file.output->write(lineBuffer_);
+  });
+}
+
+void FileTable::closeFile(int fileNumber) {
+  if (!validNumber(fileNumber) || !files_[fileNumber]) return;
+  std::unique_ptr<TextFile> file = std::move(files_[fileNumber]);
+  guarded("closeFile", fileNumber, [&] {
+    if (file->input) file->input->close();
+    if (file->output) file->output->close();
+  });
+}
+
+void FileTable::closeAllFiles() {
+  std::optional<RunFailure> first;
+  for (int number = 1; number <= kMaxFileNumber; ++number) {
+    try {
+      closeFile(number);
+    } catch (const RunFailure& failure) {
+      if (!first) first = failure;
+    }
+  }
+  if (first) throw *first;
+}
+
+void FileTable::flushOutputs() {
+  for (int number = 1; number <= kMaxFileNumber; ++number) {
+    TextFile* file = files_[number].get();
+    if (!file || !file->output) continue;
+    try {
+      file->output->flush();
+    } catch (const RunFailure& failure) {
+      throw RunFailure(failure.kind, "writeLine", number, failure.reason);
+    }
+  }
+}
+
+bool FileTable::isOpen(int fileNumber) const {
+  return validNumber(fileNumber) && files_[fileNumber] != nullptr;
+}
+
+}  // namespace lf

@@ -1,0 +1,561 @@
+#include "console/text_file.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/fake_console.h"
+#include "console/host_errors.h"
+#include "console/host_files.h"
+#include "console/run_failure.h"
+#include "test_support.h"
+
+namespace lf {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// Hands out its bytes at most `chunk` at a time, so lines cross every kind
+// of block boundary; raises kind 72 once `failAfter` reads were served.
+class ChunkedInput : public ByteInput {
+ public:
+  ChunkedInput(std::string bytes, size_t chunk, int failAfter = -1)
+      : bytes_(std::move(bytes)), chunk_(chunk), failAfter_(failAfter) {}
+  size_t read(char* buffer, size_t size) override {
+    if (reads_++ == failAfter_) raiseHostError(EIO);
+    size_t n = std::min({size, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+  std::optional<uint64_t> sizeAtOpening() const override { return {}; }
+  void close() override {}
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  int failAfter_;
+  int reads_ = 0;
+  size_t at_ = 0;
+};
+
+// Records every write it is handed.
+class RecordingOutput : public ByteOutput {
+ public:
+  explicit RecordingOutput(std::vector<std::string>* writes)
+      : writes_(writes) {}
+  void write(std::string_view bytes) override { writes_->emplace_back(bytes); }
+  void close() override {}
+
+ private:
+  std::vector<std::string>* writes_;
+};
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> readAll(int number = 1) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (!files.atEndOfInput(number)) {
+      files.readLine(number, &line);
+      lines.push_back(line);
+    }
+    EXPECT_TRUE(files.atEndOfInput(number));
+    return lines;
+  }
+
+  std::vector<std::string> readBytes(const std::string& bytes) {
+    dir.write("in.txt", bytes);
+    files.openForReading(1, "in.txt");
+    std::vector<std::string> lines = readAll();
+    files.closeFile(1);
+    return lines;
+  }
+
+  test::TempDir dir;
+  FakeConsoleDevices devices;
+  FileTable files{&devices, dir.path()};
+};
+
+struct ReadCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST_F(TextFileTest, ReadsLinesByTheLineFormat) {
+  const std::string x255(255, 'x');
+  const std::string y600(600, 'y');
+  const std::vector<ReadCase> cases = {
+      {"empty file", "", {}},
+      {"last line without line end", "A\r\nB", {"A", "B"}},
+      {"line end then Ctrl-Z", "A\r\n\x1a", {"A"}},
+      {"Ctrl-Z in the middle",
+       "A\r\nB\x1a"
+       "C\r\nD",
+       {"A", "B"}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "ABC\r\n",
+       {}},
+      {"empty line between", "A\r\n\r\nB\r\n", {"A", "", "B"}},
+      {"line feeds after a line end", "A\r\n\n\nB", {"A", "B"}},
+      {"carriage return alone", "A\r\rB", {"A", "", "B"}},
+      {"line feed alone stays", "A\nB\r\n", {"A\nB"}},
+      {"line feed, carriage return stays", "A\n\rB\r\n", {"A\n\rB"}},
+      {"leading line feeds stay", "\n\nA", {"\n\nA"}},
+      {"only a line end", "\r\n", {""}},
+      {"exactly 255", x255 + "\r\nnext\r\n", {x255, "next"}},
+      {"600 in three pieces",
+       y600 + "\r\n",
+       {y600.substr(0, 255), y600.substr(255, 255), y600.substr(510)}},
+      {"255 then carriage return twice", x255 + "\r\r\n", {x255, ""}},
+      {"full piece ends in line feed",
+       std::string(254, 'x') + "\n\rB\r\n",
+       {std::string(254, 'x') + "\n", "B"}},
+  };
+  for (const ReadCase& c : cases) {
+    EXPECT_THAT(readBytes(c.bytes), ElementsAreArray(c.lines)) << c.label;
+  }
+}
+
+// A plain byte-at-a-time reading of the line rules, to compare the block
+// reader against across block and piece boundaries.
+std::vector<std::string> referenceLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  size_t at = 0;
+  auto skipLineFeeds = [&] {
+    while (at < end && bytes[at] == '\n') ++at;
+  };
+  while (at < end) {
+    std::string line;
+    for (;;) {
+      if (line.size() == 255) {
+        if (at < end && bytes[at] == '\r') {
+          ++at;
+          skipLineFeeds();
+        }
+        break;
+      }
+      if (at == end) break;
+      char c = bytes[at++];
+      if (c == '\r' && !(line.size() > 0 && line.back() == '\n')) {
+        skipLineFeeds();
+        break;
+      }
+      line.push_back(c);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(TextFileTest, BlockBoundariesChangeNothing) {
+  std::string bytes;
+  uint32_t seed = 12345;
+  const char alphabet[] = {'a', 'b', ' ', '\r', '\n', '\0', '\xff'};
+  for (int i = 0; i < 300000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    int pick = (seed >> 16) % 64;
+    bytes.push_back(pick < 7 ? alphabet[pick] : 'a' + pick % 26);
+  }
+  bytes +=
+      "\x1a"
+      "never";
+  std::vector<std::string> expected = referenceLines(bytes);
+  for (size_t chunk : {size_t{1}, size_t{7}, size_t{128}, size_t{65536}}) {
+    files.openStream(1, "chunked",
+                     std::make_unique<ChunkedInput>(bytes, chunk));
+    EXPECT_EQ(readAll(), expected) << "chunk " << chunk;
+    files.closeFile(1);
+  }
+  dir.write("in.txt", bytes);
+  files.openForReading(1, "in.txt");
+  EXPECT_EQ(readAll(), expected);
+}
+
+TEST_F(TextFileTest, BinaryBytesPassThroughBothWays) {
+  std::string content;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\x1a') content.push_back(static_cast<char>(b));
+  }
+  EXPECT_THAT(readBytes(content + "\r\n"), ElementsAre(content));
+
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  files.openForWriting(2, "out.bin");
+  files.writeLine(2, all);
+  files.writeLine(2, "");
+  files.closeFile(2);
+  EXPECT_EQ(dir.read("out.bin"), all + "\r\n\r\n");
+}
+
+TEST_F(TextFileTest, TenMegabyteLineWithoutLineEndComesInPieces) {
+  std::string big(10 * 1024 * 1024, 'w');
+  for (size_t i = 0; i < big.size(); i += 97) big[i] = 'a' + i % 26;
+  dir.write("big.txt", big);
+  files.openForReading(1, "big.txt");
+  std::string line;
+  std::string joined;
+  size_t pieces = 0;
+  while (!files.atEndOfInput(1)) {
+    files.readLine(1, &line);
+    ASSERT_LE(line.size(), FileTable::kMaxLine);
+    if (!files.atEndOfInput(1)) {
+      ASSERT_EQ(line.size(), FileTable::kMaxLine);
+    }
+    joined += line;
+    ++pieces;
+  }
+  EXPECT_EQ(pieces, (big.size() + 254) / 255);
+  EXPECT_TRUE(joined == big);
+}
+
+TEST_F(TextFileTest, ReadingReusesTheCallersString) {
+  dir.write("in.txt", "one\r\ntwo\r\nthree\r\n");
+  files.openForReading(1, "in.txt");
+  std::string line;
+  line.reserve(FileTable::kMaxLine);
+  const char* storage = line.data();
+  for (const char* expected : {"one", "two", "three"}) {
+    files.readLine(1, &line);
+    EXPECT_EQ(line, expected);
+    EXPECT_EQ(line.data(), storage);
+  }
+}
+
+TEST_F(TextFileTest, ReadingStopsAtTheSizeAtOpening) {
+  std::filesystem::path path = dir.write("grow.txt", "A\r\nB\r\n");
+  files.openForReading(1, "grow.txt");
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "C\r\n", 3), 3);
+  ::close(fd);
+  EXPECT_THAT(readAll(), ElementsAre("A", "B"));
+}
+
+TEST_F(TextFileTest, WritingEmptiesAnExistingFile) {
+  dir.write("out.txt", "old content that is longer\r\n");
+  files.openForWriting(2, "OUT.TXT");
+  files.writeLine(2, "new");
+  files.closeFile(2);
+  EXPECT_EQ(dir.read("out.txt"), "new\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.TXT"));
+}
+
+TEST_F(TextFileTest, EachLineIsOneWriteWithItsLineEnd) {
+  std::vector<std::string> writes;
+  files.openStream(2, "rec", std::make_unique<RecordingOutput>(&writes));
+  files.writeLine(2, "alpha");
+  files.writeLine(2, "");
+  EXPECT_THAT(writes, ElementsAre("alpha\r\n", "\r\n"));
+}
+
+TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
+  FileTable gathered(&devices, dir.path(), OutputBuffering::Gathered);
+  std::vector<std::string> writes;
+  gathered.openStream(2, "rec", std::make_unique<RecordingOutput>(&writes));
+  std::string expected;
+  for (int i = 0; i < 10000; ++i) {
+    std::string text = "line " + std::to_string(i);
+    gathered.writeLine(2, text);
+    expected += text + "\r\n";
+  }
+  gathered.closeFile(2);
+  EXPECT_LT(writes.size(), 10u);
+  std::string joined;
+  for (const std::string& w : writes) joined += w;
+  EXPECT_EQ(joined, expected);
+}
+
+TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
+  FileTable gathered(&devices, dir.path(), OutputBuffering::Gathered);
+  gathered.openStream(
+      1, "in", std::make_unique<ChunkedInput>(std::string(1000, 'a'), 100, 3));
+  gathered.openForWriting(2, "out.txt");
+  std::string line;
+  gathered.readLine(1, &line);
+  gathered.writeLine(2, line);
+  gathered.writeLine(2, "second");
+  try {
+    gathered.readLine(1, &line);
+    FAIL() << "the read fault was not raised";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind, 72);
+    EXPECT_EQ(failure.step, "readLine");
+    EXPECT_EQ(failure.fileNumber, 1);
+    EXPECT_EQ(dir.read("out.txt"), std::string(255, 'a') + "\r\nsecond\r\n");
+  }
+}
+
+struct FailureCase {
+  const char* label;
+  std::function<void(FileTable&, const test::TempDir&)> operation;
+  int kind;
+  const char* step;
+  int fileNumber;
+};
+
+TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
+  dir.write("in.txt", "A\r\n");
+  std::filesystem::create_directory(dir.path() / "folder");
+  auto openIn = [](FileTable& f) { f.openForReading(1, "in.txt"); };
+  auto openOut = [](FileTable& f) { f.openForWriting(2, "out.txt"); };
+  const std::vector<FailureCase> cases = {
+      {"missing file",
+       [](FileTable& f, auto&) { f.openForReading(1, "c:\\nothere.txt"); }, 53,
+       "openForReading", 1},
+      {"missing folder for input",
+       [](FileTable& f, auto&) { f.openForReading(1, "c:\\nodir\\in.txt"); },
+       76, "openForReading", 1},
+      {"missing folder for output",
+       [](FileTable& f, auto&) { f.openForWriting(2, "c:\\nodir\\out.txt"); },
+       76, "openForWriting", 2},
+      {"a file used as a folder",
+       [](FileTable& f, auto&) { f.openForWriting(2, "in.txt\\out.txt"); }, 76,
+       "openForWriting", 2},
+      {"folder as input",
+       [](FileTable& f, auto&) { f.openForReading(1, "FOLDER"); }, 75,
+       "openForReading", 1},
+      {"folder as output",
+       [](FileTable& f, auto&) { f.openForWriting(2, "c:folder"); }, 75,
+       "openForWriting", 2},
+      {"empty name for input",
+       [](FileTable& f, auto&) { f.openForReading(1, ""); }, 64,
+       "openForReading", 1},
+      {"empty name for output",
+       [](FileTable& f, auto&) { f.openForWriting(2, ""); }, 64,
+       "openForWriting", 2},
+      {"number in use",
+       [&](FileTable& f, auto&) {
+         openIn(f);
+         f.openForWriting(1, "out.txt");
+       },
+       55, "openForWriting", 1},
+      {"number out of range",
+       [](FileTable& f, auto&) { f.openForReading(16, "in.txt"); }, 52,
+       "openForReading", 16},
+      {"end test on no file", [](FileTable& f, auto&) { f.atEndOfInput(1); },
+       52, "atEndOfInput", 1},
+      {"reading no file",
+       [](FileTable& f, auto&) {
+         std::string line;
+         f.readLine(3, &line);
+       },
+       52, "readLine", 3},
+      {"writing no file", [](FileTable& f, auto&) { f.writeLine(2, "x"); }, 52,
+       "writeLine", 2},
+      {"end test on output",
+       [&](FileTable& f, auto&) {
+         openOut(f);
+         f.atEndOfInput(2);
+       },
+       54, "atEndOfInput", 2},
+      {"reading output",
+       [&](FileTable& f, auto&) {
+         openOut(f);
+         std::string line;
+         f.readLine(2, &line);
+       },
+       54, "readLine", 2},
+      {"writing input",
+       [&](FileTable& f, auto&) {
+         openIn(f);
+         f.writeLine(1, "x");
+       },
+       54, "writeLine", 1},
+      {"reading after the end",
+       [&](FileTable& f, auto&) {
+         openIn(f);
+         std::string line;
+         f.readLine(1, &line);
+         f.readLine(1, &line);
+       },
+       62, "readLine", 1},
+      {"full device",
+       [](FileTable& f, auto&) {
+         f.openForWriting(2, "/dev/full");
+         f.writeLine(2, "x");
+       },
+       61, "writeLine", 2},
+      {"keyboard for output",
+       [](FileTable& f, auto&) { f.openForWriting(2, "kybd:"); }, 54,
+       "openForWriting", 2},
+      {"screen for input",
+       [](FileTable& f, auto&) { f.openForReading(1, "SCRN:"); }, 54,
+       "openForReading", 1},
+      {"printer for input",
+       [](FileTable& f, auto&) { f.openForReading(1, "LPT1:"); }, 54,
+       "openForReading", 1},
+  };
+  for (const FailureCase& c : cases) {
+    FileTable table(&devices, dir.path());
+    try {
+      c.operation(table, dir);
+      ADD_FAILURE() << c.label << ": nothing raised";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.kind, c.kind) << c.label << ": " << failure.what();
+      EXPECT_EQ(failure.step, c.step) << c.label;
+      EXPECT_EQ(failure.fileNumber, c.fileNumber) << c.label;
+      EXPECT_FALSE(failure.reason.empty()) << c.label;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nothere.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nodir"));
+}
+
+TEST_F(TextFileTest, AFailedOpeningLeavesTheNumberFree) {
+  EXPECT_THROW(files.openForReading(1, "missing.txt"), RunFailure);
+  EXPECT_FALSE(files.isOpen(1));
+  dir.write("missing.txt", "now here\r\n");
+  files.openForReading(1, "missing.txt");
+  EXPECT_THAT(readAll(), ElementsAre("now here"));
+}
+
+TEST_F(TextFileTest, AFailedWriteLeavesTheFileOpen) {
+  files.openForWriting(2, "/dev/full");
+  EXPECT_THROW(files.writeLine(2, "x"), RunFailure);
+  EXPECT_TRUE(files.isOpen(2));
+  files.closeFile(2);
+  EXPECT_FALSE(files.isOpen(2));
+  files.closeFile(2);
+}
+
+TEST_F(TextFileTest, OutputNamingTheInputIsRefusedAndTheInputKept) {
+  std::filesystem::create_directory(dir.path() / "Docs");
+  dir.write("Docs/Story.txt", "first\r\nsecond\r\n");
+  files.openForReading(1, "C:\\DOCS\\STORY.TXT");
+  for (const char* spelling :
+       {"c:docs\\story.txt", "Docs/./Story.txt", "docs/../DOCS/story.TXT"}) {
+    try {
+      files.openForWriting(2, spelling);
+      ADD_FAILURE() << spelling << " was opened";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.kind, 75) << spelling;
+      EXPECT_EQ(failure.step, "openForWriting");
+    }
+    EXPECT_FALSE(files.isOpen(2));
+  }
+  EXPECT_EQ(dir.read("Docs/Story.txt"), "first\r\nsecond\r\n");
+  EXPECT_THAT(readAll(), ElementsAre("first", "second"));
+}
+
+TEST_F(TextFileTest, StandardInputFileIsProtectedToo) {
+  std::filesystem::path path = dir.write("in.txt", "skipA\r\nB\r\n");
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 4, SEEK_SET), 4);
+  files.openStream(1, "-", borrowDescriptorInput(fd));
+  EXPECT_THROW(files.openForWriting(2, "IN.TXT"), RunFailure);
+  EXPECT_THAT(readAll(), ElementsAre("A", "B"));
+  files.closeFile(1);
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "a borrowed descriptor stays open";
+  ::close(fd);
+}
+
+// The process limits below are restored however the test ends.
+class ProcessLimit {
+ public:
+  ProcessLimit(int resource, rlim_t soft) : resource_(resource) {
+    getrlimit(resource_, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    setrlimit(resource_, &lowered);
+  }
+  ~ProcessLimit() { setrlimit(resource_, &saved_); }
+
+ private:
+  int resource_;
+  rlimit saved_;
+};
+
+TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
+  dir.write("in.txt", "A\r\n");
+  int probe = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  int kind = 0;
+  {
+    ProcessLimit limit(RLIMIT_NOFILE, static_cast<rlim_t>(probe));
+    try {
+      files.openForReading(1, "in.txt");
+    } catch (const RunFailure& failure) {
+      kind = failure.kind;
+    }
+  }
+  EXPECT_EQ(kind, 67);
+  EXPECT_FALSE(files.isOpen(1));
+}
+
+TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
+  auto saved = ::signal(SIGXFSZ, SIG_IGN);
+  const std::string text(19, 'z');  // 21 bytes with the line end
+  for (OutputBuffering buffering :
+       {OutputBuffering::PerLine, OutputBuffering::Gathered}) {
+    FileTable table(&devices, dir.path(), buffering);
+    int kind = 0;
+    std::string step;
+    {
+      ProcessLimit limit(RLIMIT_FSIZE, 100);
+      try {
+        table.openForWriting(2, "out.txt");
+        for (int i = 0; i < 10; ++i) table.writeLine(2, text);
+        table.closeFile(2);
+      } catch (const RunFailure& failure) {
+        kind = failure.kind;
+        step = failure.step;
+      }
+    }
+    EXPECT_EQ(kind, 61);
+    std::string kept = dir.read("out.txt");
+    EXPECT_EQ(kept.size(), 100u);
+    std::string fourLines;
+    for (int i = 0; i < 4; ++i) fourLines += text + "\r\n";
+    EXPECT_EQ(kept.substr(0, 84), fourLines);
+    EXPECT_EQ(step, buffering == OutputBuffering::PerLine ? "writeLine"
+                                                          : "closeFile");
+    table.closeAllFiles();
+  }
+  ::signal(SIGXFSZ, saved);
+}
+
+TEST_F(TextFileTest, DevicesByTheirFirstFiveCharacters) {
+  devices.keyboardBytes = "typed\r\nlines";
+  files.openForReading(1, "kybd:anything");
+  EXPECT_THAT(readAll(), ElementsAre("typed", "lines"));
+  files.openForWriting(2, "Scrn:");
+  files.writeLine(2, "shown");
+  files.closeAllFiles();
+  EXPECT_EQ(devices.screenBytes, "shown\r\n");
+
+  files.openForReading(1, "NULL:");
+  EXPECT_TRUE(files.atEndOfInput(1));
+  files.openForWriting(2, "null:");
+  files.writeLine(2, "gone");
+  files.closeAllFiles();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(TextFileTest, AbsentPrinterIsNotReady) {
+  if (std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "a printer exists";
+  try {
+    files.openForWriting(2, "LPT1:");
+    FAIL() << "an absent printer was opened";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind, 71);
+  }
+}
+
+}  // namespace
+}  // namespace lf
