@@ -1,0 +1,259 @@
+#include "reformat/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/fake_console.h"
+#include "console/text_file.h"
+#include "reformat/job_settings.h"
+#include "reformat/output_stage.h"
+#include "test_support.h"
+
+namespace lf {
+namespace {
+
+// Records every call the engine makes, empty lines included (each one is a
+// point where the interactive stage tests the keyboard).
+class RecordingStage : public OutputStage {
+ public:
+  void countInputLine() override { ++counted; }
+  void emitLine(const std::string& outLine) override {
+    if (state != nullptr) {
+      EXPECT_TRUE(state->carryLine.empty()) << "carried text while emitting";
+      checkStorage();
+    }
+    emitted.push_back(outLine);
+    if (static_cast<int>(emitted.size()) == throwOnEmit) {
+      throw std::runtime_error("stop");
+    }
+  }
+
+  // Notes where the state's strings live at the first call and expects
+  // them there at every later one: no reallocation in steady state.
+  void checkStorage() {
+    const char* now[] = {state->workLine.data(), state->carryLine.data(),
+                         state->outLine.data()};
+    if (storage[0] == nullptr) {
+      std::copy(std::begin(now), std::end(now), storage);
+      return;
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(now[i], storage[i]) << "string " << i << " moved";
+    }
+  }
+
+  int counted = 0;
+  std::vector<std::string> emitted;
+  int throwOnEmit = 0;
+  const EngineState* state = nullptr;
+  const char* storage[3] = {nullptr, nullptr, nullptr};
+};
+
+JobSettings settingsFor(int margin, bool marked) {
+  JobSettings settings;
+  settings.marginWidth = margin;
+  settings.breakScanStart = margin + 1;
+  settings.pagefitterAnswer = marked ? "y" : "n";
+  return settings;
+}
+
+class EngineTest : public testing::Test {
+ protected:
+  // Runs one job over `input` (CR LF line ends added) on the shared state.
+  void run(const std::vector<std::string>& lines, int margin, bool marked) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    runBytes(bytes, margin, marked);
+  }
+  void runBytes(const std::string& bytes, int margin, bool marked) {
+    settings = settingsFor(margin, marked);
+    dir.write("in.txt", bytes);
+    files.openForReading(1, (dir.path() / "in.txt").string());
+    Engine engine(&settings, &state, &files, &stage);
+    try {
+      engine.reformatJob();
+    } catch (...) {
+      files.closeFile(1);
+      throw;
+    }
+    files.closeFile(1);
+  }
+
+  test::TempDir dir;
+  FakeConsoleDevices devices;
+  FileTable files{&devices, dir.path()};
+  JobSettings settings;
+  EngineState state;
+  RecordingStage stage;
+};
+
+struct EmitCase {
+  const char* name;
+  std::vector<std::string> input;
+  bool marked;
+  std::vector<std::string> emitted;  // every call, empty lines included
+  std::string carried;               // held at the end of the input
+};
+
+class EngineEmitTest : public EngineTest,
+                       public testing::WithParamInterface<EmitCase> {};
+
+// Which lines reach the output stage: in plain mode every paragraph end
+// calls it, also with nothing held; dot lines, repeated empty lines and, in
+// marked mode, paragraph ends with nothing held never do. The engine leaves
+// the text held at the end of the input to the caller.
+TEST_P(EngineEmitTest, HandsTheseLinesToTheOutputStage) {
+  const EmitCase& c = GetParam();
+  run(c.input, 10, c.marked);
+  EXPECT_EQ(stage.emitted, c.emitted);
+  EXPECT_EQ(state.carryLine, c.carried);
+  EXPECT_EQ(stage.counted, static_cast<int>(c.input.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineEmitTest,
+    testing::Values(
+        EmitCase{"PlainEmptyLinesCallOnce",
+                 {"", "", " \t", "ab"},
+                 false,
+                 {""},
+                 "   ab"},
+        EmitCase{
+            "MarkedEmptyLinesNeverCall", {"", "", "ab"}, true, {}, "   ab"},
+        EmitCase{"DotLinesNeverCall",
+                 {".a", ".b", "ab", ".c", "cd"},
+                 false,
+                 {},
+                 "ab cd"},
+        EmitCase{"PlainParagraphEndAfterExactFit",
+                 {"abcdefghij", "", "", "k"},
+                 false,
+                 {"abcdefghij", ""},
+                 "   k"},
+        EmitCase{"MarkedParagraphEndAfterExactFit",
+                 {"abcdefghij", "", "k"},
+                 true,
+                 {"abcdefghij"},
+                 "   k"},
+        EmitCase{"MarkedParagraphEndWithHeldText",
+                 {"abc", "", "def", ""},
+                 true,
+                 {"+abc", "+   def"},
+                 ""},
+        EmitCase{"EveryBreakCalls",
+                 {"abcd efghi jklmn opqrs"},
+                 false,
+                 {"abcd efghi", "jklmn"},
+                 "opqrs"}),
+    [](const testing::TestParamInfo<EmitCase>& info) {
+      return info.param.name;
+    });
+
+struct TooLongCase {
+  const char* name;
+  std::vector<std::string> input;
+  int margin;
+  size_t wordLength;
+  std::vector<std::string> emitted;  // before the failure
+  int counted;                       // lines read when it was raised
+};
+
+class EngineTooLongTest : public EngineTest,
+                          public testing::WithParamInterface<TooLongCase> {};
+
+// The failure names the first word longer than the margin, keeps the lines
+// handed on before it and reads no further input.
+TEST_P(EngineTooLongTest, RaisesWordTooLong) {
+  const TooLongCase& c = GetParam();
+  try {
+    run(c.input, c.margin, false);
+    FAIL() << "no WordTooLong";
+  } catch (const WordTooLong& e) {
+    EXPECT_EQ(e.wordLength, c.wordLength);
+    EXPECT_STREQ(e.what(), "* Word Greater Than Margin *");
+  }
+  EXPECT_EQ(stage.emitted, c.emitted);
+  EXPECT_EQ(stage.counted, c.counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineTooLongTest,
+    testing::Values(
+        TooLongCase{"FirstWord", {"abcdefghijk", "more"}, 10, 11, {}, 1},
+        TooLongCase{"AfterBreaks",
+                    {"ab cd efghijklmnop qr", "st"},
+                    5,
+                    12,
+                    {"ab cd"},
+                    1},
+        TooLongCase{
+            "CarriedTextJoined", {"ab", "cdefghijklmno"}, 10, 13, {"ab"}, 2},
+        TooLongCase{
+            "IndentedParagraph", {"", "abcdefghijklmn"}, 10, 14, {"", "  "}, 2},
+        TooLongCase{"TabJoinsTheWord", {"abc\tdefgh\tijk"}, 10, 13, {}, 1}),
+    [](const testing::TestParamInfo<TooLongCase>& info) {
+      return info.param.name;
+    });
+
+TEST_F(EngineTest, StateOutlivesTheJob) {
+  // The flag left set by a job that ended on an empty line indents the first
+  // line of the next job.
+  run({"one", ""}, 10, false);
+  EXPECT_TRUE(state.paragraphFlag);
+  EXPECT_EQ(stage.emitted, (std::vector<std::string>{"one"}));
+  run({".cmd", "two"}, 10, false);
+  EXPECT_FALSE(state.paragraphFlag);
+  EXPECT_EQ(state.carryLine, "   two");
+}
+
+TEST_F(EngineTest, OpenParagraphIndentsAndClearsTheFlag) {
+  Engine engine(&settings, &state, &files, &stage);
+  state.workLine = "text";
+  state.paragraphFlag = true;
+  engine.openParagraph();
+  EXPECT_EQ(state.workLine, "   text");
+  EXPECT_FALSE(state.paragraphFlag);
+}
+
+TEST_F(EngineTest, AnExceptionFromTheStageEndsTheJob) {
+  stage.throwOnEmit = 1;
+  EXPECT_THROW(run({"abcdefghij", "next", "more"}, 10, false),
+               std::runtime_error);
+  EXPECT_EQ(stage.counted, 1);
+}
+
+TEST_F(EngineTest, LongLinesCountEachPiece) {
+  // 600 bytes of words arrive as pieces of 255, 255 and 89, each a line.
+  std::string line;
+  while (line.size() < 600) line += "abcd ";
+  line.resize(599);
+  runBytes(line + "\r\n", 60, false);
+  EXPECT_EQ(stage.counted, 3);
+}
+
+TEST_F(EngineTest, SteadyStateKeepsItsStorage) {
+  // Varied lines of every length up to a full piece, breaks and paragraph
+  // ends; the recording stage checks the strings never move.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2000; ++i) {
+    std::string line;
+    for (int w = 0; w < i % 60; ++w) {
+      line += std::string(1 + (w * 7 + i) % 9, 'x') + ' ';
+    }
+    lines.push_back(i % 17 == 0 ? std::string() : line);
+  }
+  stage.state = &state;
+  // The first job reserves; the second must not need anything more.
+  run({"warm up"}, 60, true);
+  state.carryLine.clear();
+  stage.storage[0] = nullptr;
+  stage.checkStorage();
+  run(lines, 60, true);
+  EXPECT_GT(stage.emitted.size(), 1000u);
+}
+
+}  // namespace
+}  // namespace lf
