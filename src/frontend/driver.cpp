@@ -1,0 +1,151 @@
+#include "frontend/driver.h"
+
+#include <chrono>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/run_failure.h"
+#include "console/screen.h"
+#include "console/text_file.h"
+#include "frontend/screens.h"
+#include "frontend/settings_entry.h"
+#include "reformat/job_failures.h"
+#include "reformat/status_area.h"
+
+namespace lf {
+namespace {
+
+// How long one wait for a key may last before the keyboard is read again.
+constexpr std::chrono::milliseconds kKeyWait{250};
+
+}  // namespace
+
+Driver::Driver(Console* console)
+    : console_(console),
+      output_(console, &counters_, &state_),
+      engine_(&settings_, &state_, console->files, &output_) {}
+
+void Driver::run() {
+  startUp();
+  try {
+    for (;;) {
+      runJob();
+      askDoAnother();
+      prepareNextJob();
+    }
+  } catch (const RunFailure& failure) {
+    console_->reportFailure(failure, kJobLoopPlace);
+  }
+}
+
+void Driver::startUp() {
+  Screen* screen = console_->screen;
+  try {
+    screen->setScreenWidth(40);
+    screen->setColours(14, 1, 1);
+    screen->clearScreen();
+    showNotice(console_);
+    waitForKey();
+    drawMainForm(console_, settings_);
+  } catch (const RunFailure& failure) {
+    console_->reportFailure(failure, kStartUpPlace);
+  }
+}
+
+void Driver::runJob() {
+  try {
+    collectJobSettings(console_, &settings_);
+    openJobFiles();
+    console_->screen->setColours(15, 1, 1);
+    output_.showProgressLabels();
+    engine_.reformatJob();
+    finishJob();
+  } catch (const JobAborted&) {
+  } catch (const WordTooLong&) {
+    handleFailure(onWordTooLong);
+  } catch (const RunFailure& failure) {
+    if (!failureHandlingInForce_) {
+      console_->reportFailure(failure, kJobLoopPlace);
+    }
+    handleFailure(onFileFailure);
+  }
+}
+
+void Driver::handleFailure(void (*handler)(Console*)) {
+  // A failure while a handler closes the files is one more failure of the
+  // job's file work, handled the same way.
+  for (;;) {
+    try {
+      handler(console_);
+      return;
+    } catch (const RunFailure&) {
+      handler = onFileFailure;
+    }
+  }
+}
+
+void Driver::openJobFiles() {
+  failureHandlingInForce_ = true;
+  console_->files->openForReading(JobOutputStage::kInputFile,
+                                  settings_.inputPath);
+  console_->files->openForWriting(JobOutputStage::kOutputFile,
+                                  settings_.outputPath);
+}
+
+void Driver::finishJob() {
+  if (!state_.carryLine.empty()) {
+    state_.outLine = state_.carryLine;
+    state_.carryLine.clear();
+    output_.emitLine(state_.outLine);
+  }
+  console_->files->closeFile(JobOutputStage::kInputFile);
+  console_->files->closeFile(JobOutputStage::kOutputFile);
+  state_.carryLine.clear();
+  Screen* screen = console_->screen;
+  screen->setColours(15, 1, 1);
+  clearStatusRows(console_);
+  screen->moveTo(19, 16);
+  screen->printText("Finished!");
+  screen->endLine();
+}
+
+void Driver::askDoAnother() {
+  Screen* screen = console_->screen;
+  screen->setColours(15, 1, 1);
+  alertBeep(console_);
+  screen->moveTo(21, 12);
+  screen->printText("Do Another? (Y/N)");
+  screen->endLine();
+  screen->moveTo(23, 1);
+  screen->printText(repeatChar(39, 32));
+  screen->endLine();
+  screen->setColours(14, 1, 1);
+  for (;;) {
+    Key key = waitForKey();
+    if (key == "Y" || key == "y") return;
+    if (key == "N" || key == "n") exitProgram();
+  }
+}
+
+void Driver::prepareNextJob() {
+  state_.carryLine.clear();
+  state_.paragraphFlag = false;
+  counters_.savedLineCount = 0;
+  counters_.inputLineCount = 0;
+  clearStatusRows(console_);
+}
+
+void Driver::exitProgram() {
+  console_->screen->clearScreen();
+  console_->endProgram();
+}
+
+Key Driver::waitForKey() {
+  for (;;) {
+    Key key = console_->keyboard->readKey();
+    if (!key.empty()) return key;
+    console_->keyboard->waitForActivity(kKeyWait);
+  }
+}
+
+}  // namespace lf

@@ -1,0 +1,93 @@
+#include "frontend/screen_devices.h"
+
+#include <chrono>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace lf {
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kCtrlZ = 26;
+constexpr std::string_view kLineEnd = "\r\n";
+
+class KeyboardInput : public ByteInput {
+ public:
+  explicit KeyboardInput(Keyboard* keyboard) : keyboard_(keyboard) {}
+
+  size_t read(char* buffer, size_t size) override {
+    size_t count = 0;
+    while (count < size && !ended_) {
+      Key key = keyboard_->readKey();
+      if (key.empty()) {
+        // Hand over what was typed so far; wait only while nothing was.
+        if (count > 0) break;
+        keyboard_->waitForActivity(std::chrono::milliseconds(250));
+        continue;
+      }
+      if (key.size() != 1) continue;
+      if (key[0] == kCtrlZ) {
+        ended_ = true;
+        break;
+      }
+      buffer[count++] = key[0];
+      if (key[0] == kEnter) break;
+    }
+    return count;
+  }
+
+  std::optional<uint64_t> sizeAtOpening() const override {
+    return std::nullopt;
+  }
+
+  void close() override {}
+
+ private:
+  Keyboard* keyboard_;
+  bool ended_ = false;
+};
+
+class ScreenOutput : public ByteOutput {
+ public:
+  explicit ScreenOutput(Screen* screen) : screen_(screen) {}
+
+  void write(std::string_view bytes) override {
+    pending_.append(bytes);
+    size_t end;
+    while ((end = pending_.find(kLineEnd)) != std::string::npos) {
+      printLine(std::string_view(pending_).substr(0, end));
+      pending_.erase(0, end + kLineEnd.size());
+    }
+  }
+
+  void close() override {
+    if (!pending_.empty()) printLine(pending_);
+    pending_.clear();
+  }
+
+ private:
+  void printLine(std::string_view text) {
+    screen_->printText(text);
+    screen_->endLine();
+  }
+
+  Screen* screen_;
+  std::string pending_;
+};
+
+}  // namespace
+
+ScreenDevices::ScreenDevices(Screen* screen, Keyboard* keyboard)
+    : screen_(screen), keyboard_(keyboard) {}
+
+std::unique_ptr<ByteInput> ScreenDevices::openKeyboard() {
+  return std::make_unique<KeyboardInput>(keyboard_);
+}
+
+std::unique_ptr<ByteOutput> ScreenDevices::openScreen() {
+  return std::make_unique<ScreenOutput>(screen_);
+}
+
+}  // namespace lf
