@@ -1,0 +1,50 @@
+#include "reformat/file_output_stage.h"
+
+#include <gtest/gtest.h>
+
+#include "console/fake_console.h"
+#include "console/run_failure.h"
+#include "console/text_file.h"
+#include "reformat/counters.h"
+#include "test_support.h"
+
+namespace lf {
+namespace {
+
+class FileOutputStageTest : public testing::Test {
+ protected:
+  test::TempDir dir;
+  FakeConsoleDevices devices;
+  FileTable files{&devices, dir.path()};
+  Counters counters;
+  FileOutputStage stage{&files, &counters};
+};
+
+TEST_F(FileOutputStageTest, WritesAndCountsLinesThatAreNotEmpty) {
+  files.openForWriting(2, (dir.path() / "out.txt").string());
+  stage.countInputLine();
+  stage.emitLine("first");
+  stage.countInputLine();
+  stage.emitLine("");
+  stage.countInputLine();
+  stage.emitLine("  ends in blanks  ");
+  files.closeFile(2);
+  EXPECT_EQ(counters.inputLineCount, 3);
+  EXPECT_EQ(counters.savedLineCount, 2);
+  EXPECT_EQ(dir.read("out.txt"), "first\r\n  ends in blanks  \r\n");
+}
+
+TEST_F(FileOutputStageTest, AFailedWriteIsAlreadyCounted) {
+  files.openForWriting(2, "/dev/full");
+  try {
+    stage.emitLine("line");
+    FAIL() << "the write succeeded";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind, 61);
+    EXPECT_EQ(failure.fileNumber, 2);
+  }
+  EXPECT_EQ(counters.savedLineCount, 1);
+}
+
+}  // namespace
+}  // namespace lf
