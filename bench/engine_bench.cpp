@@ -1,0 +1,142 @@
+// Throughput of the reformatting engine over an in-memory corpus.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "console/byte_stream.h"
+#include "console/stdio_devices.h"
+#include "console/text_file.h"
+#include "reformat/counters.h"
+#include "reformat/engine.h"
+#include "reformat/file_output_stage.h"
+#include "reformat/job_settings.h"
+#include "reformat/output_stage.h"
+
+namespace lf {
+namespace {
+
+class StringInput : public ByteInput {
+ public:
+  explicit StringInput(const std::string* bytes) : bytes_(bytes) {}
+  size_t read(char* buffer, size_t size) override {
+    size_t n = std::min(size, bytes_->size() - next_);
+    std::memcpy(buffer, bytes_->data() + next_, n);
+    next_ += n;
+    return n;
+  }
+  std::optional<uint64_t> sizeAtOpening() const override {
+    return bytes_->size();
+  }
+  void close() override {}
+
+ private:
+  const std::string* bytes_;
+  size_t next_ = 0;
+};
+
+class DiscardingStage : public OutputStage {
+ public:
+  void countInputLine() override { ++lines; }
+  void emitLine(const std::string& outLine) override {
+    benchmark::DoNotOptimize(outLine.data());
+    bytes += outLine.size();
+  }
+  int64_t lines = 0;
+  size_t bytes = 0;
+};
+
+// About 8 MB of prose-like text: paragraphs of lines of varied length,
+// words of 1 to 12 letters, dot lines, occasional runs of blanks and tabs,
+// CR LF line ends. The same bytes on every run.
+const std::string& corpus() {
+  static const std::string text = [] {
+    std::mt19937 random(20261222);
+    std::string out;
+    out.reserve(8 << 20);
+    while (out.size() < (8u << 20)) {
+      int lines = 1 + static_cast<int>(random() % 8);
+      for (int line = 0; line < lines; ++line) {
+        if (random() % 20 == 0) out += ".pa\r\n";
+        size_t length = 10 + random() % 110;
+        std::string text;
+        while (text.size() < length) {
+          if (!text.empty()) text += random() % 15 == 0 ? "   " : " ";
+          size_t word = 1 + random() % 12;
+          for (size_t i = 0; i < word; ++i) text += 'a' + random() % 26;
+          if (random() % 9 == 0) text += ',';
+        }
+        if (random() % 10 == 0) text = "\t  " + text + "  ";
+        out += text;
+        out += "\r\n";
+      }
+      out += "\r\n";
+    }
+    return out;
+  }();
+  return text;
+}
+
+JobSettings settingsFor(int margin) {
+  JobSettings settings;
+  settings.marginWidth = margin;
+  settings.breakScanStart = margin + 1;
+  settings.pagefitterAnswer = "N";
+  return settings;
+}
+
+void BM_Engine(benchmark::State& benchState) {
+  const std::string& text = corpus();
+  const JobSettings settings =
+      settingsFor(static_cast<int>(benchState.range(0)));
+  StdioDevices devices;
+  EngineState state;
+  DiscardingStage stage;
+  for (auto _ : benchState) {
+    FileTable files(&devices, ".");
+    files.openStream(Engine::kInputFile, "corpus",
+                     std::make_unique<StringInput>(&text));
+    Engine engine(&settings, &state, &files, &stage);
+    engine.reformatJob();
+    state.carryLine.clear();
+    state.paragraphFlag = false;
+  }
+  benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *
+                               static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Engine)->Arg(20)->Arg(60)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// The same with the batch command's output side: every line through the
+// file output stage into "NULL:", gathered as the batch command does.
+void BM_EngineWithFileOutput(benchmark::State& benchState) {
+  const std::string& text = corpus();
+  const JobSettings settings =
+      settingsFor(static_cast<int>(benchState.range(0)));
+  StdioDevices devices;
+  EngineState state;
+  Counters counters;
+  for (auto _ : benchState) {
+    FileTable files(&devices, ".", OutputBuffering::Gathered);
+    files.openStream(Engine::kInputFile, "corpus",
+                     std::make_unique<StringInput>(&text));
+    files.openForWriting(FileOutputStage::kOutputFile, "NULL:");
+    FileOutputStage stage(&files, &counters);
+    Engine engine(&settings, &state, &files, &stage);
+    engine.reformatJob();
+    files.closeAllFiles();
+    state.carryLine.clear();
+    state.paragraphFlag = false;
+  }
+  benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *
+                               static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_EngineWithFileOutput)->Arg(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lf
+
+BENCHMARK_MAIN();
