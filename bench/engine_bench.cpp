@@ -70,7 +70,10 @@ const std::string& corpus() {
           for (size_t i = 0; i < word; ++i) text += 'a' + random() % 26;
           if (random() % 9 == 0) text += ',';
         }
-        if (random() % 10 == 0) text = "\t  " + text + "  ";
+        if (random() % 10 == 0) {
+          text.insert(0, "\t  ");
+          text.append("  ");
+        }
         out += text;
         out += "\r\n";
       }

@@ -86,7 +86,7 @@ ParseResult parseArgs(const std::vector<std::string>& args,
       return ParseResult::Version;
     } else if (arg == "-p" || arg == "--pagefitter") {
       options->marked = true;
-    } else if (arg == "-m" || arg == "--margin" || arg.starts_with("-m") ||
+    } else if (arg.starts_with("-m") || arg == "--margin" ||
                arg.starts_with("--margin=")) {
       std::string value;
       if (arg == "-m" || arg == "--margin") {
