@@ -128,7 +128,7 @@ class FieldEditor {
     checkPoint();
     if (key == kDeleteKey) deleteStep();
     checkPoint();
-    if (cursorColumn_ == parkedColumn()) {
+    if (cursorColumn_ >= parkedColumn()) {
       // The next pass would find nothing either, so sleep on the keyboard
       // instead of spinning until something arrives.
       if (key.empty()) keyboard_->waitForActivity(kPauseUnit);
