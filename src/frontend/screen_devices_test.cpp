@@ -1,0 +1,59 @@
+#include "frontend/screen_devices.h"
+
+#include <gtest/gtest.h>
+
+#include "console/fake_console.h"
+
+namespace lf {
+namespace {
+
+class ScreenDevicesTest : public testing::Test {
+ protected:
+  ScreenDevicesTest() {
+    fake.screen.setScreenWidth(40);
+    fake.screen.setColours(14, 1, 1);
+    fake.screen.clearScreen();
+  }
+  FakeConsole fake;
+  ScreenDevices devices{&fake.screen, &fake.keyboard};
+  FileTable files{&devices, fake.directory};
+};
+
+TEST_F(ScreenDevicesTest, ScreenPrintsEachLineAtTheCurrentPosition) {
+  files.openForWriting(2, "scrn:");
+  fake.screen.moveTo(5, 10);
+  files.writeLine(2, "first");
+  files.writeLine(2, "");
+  files.writeLine(2, "third line");
+  files.closeFile(2);
+  EXPECT_EQ(fake.textAt(5, 10, 5), "first");
+  EXPECT_EQ(fake.screen.rowText(6), std::string(40, ' '));
+  EXPECT_EQ(fake.textAt(7, 1, 10), "third line");
+  EXPECT_EQ(fake.screen.row(), 8);
+  EXPECT_EQ(fake.screen.column(), 1);
+}
+
+TEST_F(ScreenDevicesTest, KeyboardDeliversTypedLinesWithoutEcho) {
+  fake.keys.typeText("ab c\r");
+  fake.keys.type(scanKey(scan::kLeft));
+  fake.keys.typeText("\rd\r");
+  fake.keys.type(charKey(26));
+  fake.keys.typeText("never");
+  files.openForReading(1, "KYBD:");
+  std::vector<std::string> lines;
+  std::string line;
+  while (!files.atEndOfInput(1)) {
+    files.readLine(1, &line);
+    lines.push_back(line);
+  }
+  files.closeFile(1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ab c", "", "d"}));
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    EXPECT_EQ(fake.screen.rowText(row), std::string(40, ' '));
+  }
+  fake.keyboard.waitForActivity(std::chrono::seconds(1));
+  EXPECT_EQ(fake.keyboard.readKey(), "n");
+}
+
+}  // namespace
+}  // namespace lf

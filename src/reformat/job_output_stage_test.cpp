@@ -1,0 +1,101 @@
+#include "reformat/job_output_stage.h"
+
+#include <gtest/gtest.h>
+
+#include "console/fake_console.h"
+#include "reformat/counters.h"
+#include "reformat/engine.h"
+#include "test_support.h"
+
+namespace lf {
+namespace {
+
+class JobOutputStageTest : public testing::Test {
+ protected:
+  JobOutputStageTest() {
+    fake.screen.setScreenWidth(40);
+    fake.screen.setColours(15, 1, 1);
+    dir.write("in.txt", "input\r\n");
+    fake.files.openForReading(1, (dir.path() / "in.txt").string());
+    fake.files.openForWriting(2, (dir.path() / "out.txt").string());
+  }
+  std::string output() { return dir.read("out.txt"); }
+
+  test::TempDir dir;
+  FakeConsole fake;
+  Counters counters;
+  EngineState state;
+  JobOutputStage stage{&fake.console, &counters, &state};
+};
+
+TEST_F(JobOutputStageTest, ProgressLabelsAndCounts) {
+  fake.screen.moveTo(20, 1);
+  fake.screen.printText("left over from the last job");
+  fake.screen.endLine();
+  stage.showProgressLabels();
+  for (int i = 0; i < 10; ++i) stage.countInputLine();
+  stage.emitLine("one");
+  EXPECT_EQ(fake.screen.rowText(19).substr(0, 39),
+            "       * Processing Line #  10         ");
+  EXPECT_EQ(fake.screen.rowText(20).substr(0, 39), std::string(39, ' '));
+  EXPECT_EQ(fake.screen.rowText(21).substr(0, 39),
+            "           * Saving Line #  1          ");
+  EXPECT_EQ(fake.textAt(23, 8, 25), "*PRESS ANY KEY TO ESCAPE*");
+  EXPECT_EQ(fake.screen.cell(19, 8).foreground, 15);
+  EXPECT_EQ(fake.screen.cell(21, 12).foreground, 15);
+  EXPECT_EQ(fake.screen.cell(19, 29).foreground, 14);
+  EXPECT_EQ(fake.screen.cell(21, 29).foreground, 14);
+  EXPECT_EQ(fake.screen.cell(23, 8).foreground, 14);
+  EXPECT_EQ(fake.screen.cell(23, 8).background, 1);
+  EXPECT_EQ(fake.screen.border(), 1);
+  EXPECT_EQ(counters.inputLineCount, 10);
+}
+
+TEST_F(JobOutputStageTest, WritesLinesAsTheyStandAndSkipsEmptyOnes) {
+  stage.emitLine("ends in blanks  ");
+  stage.emitLine("");
+  stage.emitLine("x");
+  EXPECT_EQ(counters.savedLineCount, 2);
+  EXPECT_EQ(output(), "ends in blanks  \r\nx\r\n");
+}
+
+TEST_F(JobOutputStageTest, AnyWaitingKeyAbortsBeforeTheLineIsWritten) {
+  for (const Key& key : {Key("a"), scanKey(scan::kF1), Key("\r")}) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    if (!fake.files.isOpen(1)) {
+      fake.files.openForReading(1, (dir.path() / "in.txt").string());
+      fake.files.openForWriting(2, (dir.path() / "out.txt").string());
+    }
+    stage.showProgressLabels();
+    stage.countInputLine();
+    stage.emitLine("kept");
+    state.carryLine = "held";
+    fake.keyboard.keyArrived(key);
+    EXPECT_THROW(stage.emitLine("dropped"), JobAborted);
+    EXPECT_EQ(output(), "kept\r\n");
+    EXPECT_FALSE(fake.files.isOpen(1));
+    EXPECT_FALSE(fake.files.isOpen(2));
+    EXPECT_TRUE(state.carryLine.empty());
+    EXPECT_TRUE(fake.keyboard.readKey().empty());
+    for (int row : {19, 20, 21}) {
+      EXPECT_EQ(fake.screen.rowText(row).substr(0, 39), std::string(39, ' '));
+    }
+    EXPECT_EQ(fake.textAt(23, 8, 25), "*PRESS ANY KEY TO ESCAPE*");
+  }
+}
+
+TEST_F(JobOutputStageTest, AKeyAbortsEvenWhenTheLineIsEmpty) {
+  fake.keyboard.keyArrived("q");
+  EXPECT_THROW(stage.emitLine(""), JobAborted);
+  EXPECT_EQ(counters.savedLineCount, 0);
+}
+
+TEST_F(JobOutputStageTest, AFailedWriteIsCountedAndRaised) {
+  fake.files.closeFile(2);
+  fake.files.openForWriting(2, "/dev/full");
+  EXPECT_THROW(stage.emitLine("line"), RunFailure);
+  EXPECT_EQ(counters.savedLineCount, 1);
+}
+
+}  // namespace
+}  // namespace lf
