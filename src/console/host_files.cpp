@@ -115,53 +115,6 @@ class NullOutput : public ByteOutput {
   void close() override {}
 };
 
-class GatheredOutput : public ByteOutput {
- public:
-  GatheredOutput(std::unique_ptr<ByteOutput> inner, size_t capacity)
-      : inner_(std::move(inner)), capacity_(capacity) {
-    held_.reserve(capacity_);
-  }
-
-  void write(std::string_view bytes) override {
-    if (held_.size() + bytes.size() > capacity_) flush();
-    if (bytes.size() >= capacity_) {
-      inner_->write(bytes);
-    } else {
-      held_.append(bytes);
-    }
-  }
-
-  void flush() override {
-    if (held_.empty()) return;
-    try {
-      inner_->write(held_);
-    } catch (...) {
-      held_.clear();
-      throw;
-    }
-    held_.clear();
-  }
-
-  void close() override {
-    try {
-      flush();
-    } catch (...) {
-      try {
-        inner_->close();
-      } catch (const RunFailure&) {
-        // The failure of the flush is the one worth reporting.
-      }
-      throw;
-    }
-    inner_->close();
-  }
-
- private:
-  std::unique_ptr<ByteOutput> inner_;
-  size_t capacity_;
-  std::string held_;
-};
-
 int openOrRaise(const std::filesystem::path& path, int flags,
                 bool deviceMissingNotReady = false) {
   for (;;) {
@@ -271,9 +224,49 @@ std::unique_ptr<ByteOutput> openNullOutput() {
   return std::make_unique<NullOutput>();
 }
 
-std::unique_ptr<ByteOutput> gatherOutput(std::unique_ptr<ByteOutput> inner,
-                                         size_t capacity) {
-  return std::make_unique<GatheredOutput>(std::move(inner), capacity);
+GatheredOutput::GatheredOutput(std::unique_ptr<ByteOutput> inner,
+                               size_t capacity)
+    : inner_(std::move(inner)), capacity_(capacity) {
+  held_.reserve(capacity_);
+}
+
+void GatheredOutput::write(std::string_view bytes) { write(bytes, {}); }
+
+void GatheredOutput::write(std::string_view text, std::string_view end) {
+  size_t size = text.size() + end.size();
+  if (held_.size() + size > capacity_) flush();
+  if (size >= capacity_) {
+    inner_->write(text);
+    inner_->write(end);
+  } else {
+    held_.append(text);
+    held_.append(end);
+  }
+}
+
+void GatheredOutput::flush() {
+  if (held_.empty()) return;
+  try {
+    inner_->write(held_);
+  } catch (...) {
+    held_.clear();
+    throw;
+  }
+  held_.clear();
+}
+
+void GatheredOutput::close() {
+  try {
+    flush();
+  } catch (...) {
+    try {
+      inner_->close();
+    } catch (const RunFailure&) {
+      // The failure of the flush is the one worth reporting.
+    }
+    throw;
+  }
+  inner_->close();
 }
 
 }  // namespace lf

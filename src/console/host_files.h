@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "console/byte_stream.h"
 
@@ -40,7 +42,21 @@ std::unique_ptr<ByteOutput> openNullOutput();
 /// Gathers the bytes written into writes of about `capacity` bytes to
 /// `inner`; hands them on at flush and close. A failed hand-over drops
 /// what was held, so nothing is written twice.
-std::unique_ptr<ByteOutput> gatherOutput(std::unique_ptr<ByteOutput> inner,
-                                         size_t capacity = 64 * 1024);
+class GatheredOutput : public ByteOutput {
+ public:
+  explicit GatheredOutput(std::unique_ptr<ByteOutput> inner,
+                          size_t capacity = 64 * 1024);
+
+  void write(std::string_view bytes) override;
+  /// Writes `text` followed by `end` without joining them first.
+  void write(std::string_view text, std::string_view end);
+  void flush() override;
+  void close() override;
+
+ private:
+  std::unique_ptr<ByteOutput> inner_;
+  size_t capacity_;
+  std::string held_;
+};
 
 }  // namespace lf

@@ -1,6 +1,7 @@
 #include "console/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "console/file_names.h"
@@ -22,7 +23,8 @@ bool validNumber(int fileNumber) {
   throw RunFailure(kind, "", 0, reason);
 }
 
-// Fetches the next block; false once the data has ended.
+// Fetches the next block; false once the data has ended. The block is cut
+// at a Ctrl-Z, so nothing after the first one is ever delivered.
 bool refill(TextFile& file) {
   file.next = 0;
   file.fill = 0;
@@ -35,8 +37,13 @@ bool refill(TextFile& file) {
     return false;
   }
   if (file.remaining) *file.remaining -= got;
+  if (const void* mark = std::memchr(file.block.data(), kCtrlZ, got)) {
+    got =
+        static_cast<size_t>(static_cast<const char*>(mark) - file.block.data());
+    file.dataEnded = true;
+  }
   file.fill = got;
-  return true;
+  return got > 0;
 }
 
 }  // namespace
@@ -115,9 +122,12 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->number = fileNumber;
   file->direction = TextFile::Direction::Writing;
   file->name = name;
-  file->output = buffering_ == OutputBuffering::Gathered
-                     ? gatherOutput(std::move(output))
-                     : std::move(output);
+  if (buffering_ == OutputBuffering::Gathered) {
+    auto gathered = std::make_unique<GatheredOutput>(std::move(output));
+    file->gathered = gathered.get();
+    output = std::move(gathered);
+  }
+  file->output = std::move(output);
   files_[fileNumber] = std::move(file);
 }
 
@@ -215,16 +225,14 @@ void FileTable::skipLineFeeds(TextFile& file) {
 bool FileTable::atEndOfInput(int fileNumber) {
   return guarded("atEndOfInput", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
-    return !hasByte(file) || file.block[file.next] == kCtrlZ;
+    return !hasByte(file);
   });
 }
 
 void FileTable::readLine(int fileNumber, std::string* line) {
   guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
-    if (!hasByte(file) || file.block[file.next] == kCtrlZ) {
-      fail(62, "input past end");
-    }
+    if (!hasByte(file)) fail(62, "input past end");
     line->clear();
     for (;;) {
       if (line->size() == kMaxLine) {
@@ -237,21 +245,13 @@ void FileTable::readLine(int fileNumber, std::string* line) {
       }
       if (!hasByte(file)) return;
       const char* start = file.block.data() + file.next;
-      const char* limit =
-          start + std::min(kMaxLine - line->size(), file.fill - file.next);
-      const char* stop = start;
-      while (stop < limit && *stop != kCarriageReturn && *stop != kCtrlZ) {
-        ++stop;
-      }
-      line->append(start, stop);
-      file.next += static_cast<size_t>(stop - start);
-      if (stop == limit) continue;
-      if (*stop == kCtrlZ) {
-        // Nothing after the first Ctrl-Z is ever delivered.
-        file.dataEnded = true;
-        file.fill = file.next + 1;
-        return;
-      }
+      size_t span = std::min(kMaxLine - line->size(), file.fill - file.next);
+      const char* stop =
+          static_cast<const char*>(std::memchr(start, kCarriageReturn, span));
+      size_t taken = stop ? static_cast<size_t>(stop - start) : span;
+      line->append(start, taken);
+      file.next += taken;
+      if (!stop) continue;
       ++file.next;
       if (!line->empty() && line->back() == kLineFeed) {
         line->push_back(kCarriageReturn);
@@ -266,6 +266,10 @@ void FileTable::readLine(int fileNumber, std::string* line) {
 void FileTable::writeLine(int fileNumber, std::string_view text) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
+    if (file.gathered) {
+      file.gathered->write(text, "\r\n");
+      return;
+    }
     lineBuffer_.assign(text);
     lineBuffer_ += "\r\n";
     file.output->write(lineBuffer_);

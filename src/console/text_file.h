@@ -13,6 +13,8 @@
 
 namespace lf {
 
+class GatheredOutput;
+
 /// One open file number: its direction, its host file and, for reading, the
 /// fetched bytes not yet delivered.
 struct TextFile {
@@ -22,6 +24,8 @@ struct TextFile {
   std::string name;  // as given to the opening
   std::unique_ptr<ByteInput> input;
   std::unique_ptr<ByteOutput> output;
+  /// `output` itself when lines are gathered.
+  GatheredOutput* gathered = nullptr;
   std::vector<char> block;  // fetched bytes
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
