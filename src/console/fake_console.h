@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -16,15 +17,16 @@
 
 namespace lf {
 
-/// A clock that moves only when slept on or advanced.
+/// A clock that moves only when slept on or advanced. Safe to share with a
+/// player thread.
 class FakeClock : public Clock {
  public:
-  Duration now() override { return now_; }
-  void sleepFor(Duration d) override { now_ += d; }
-  void advance(Duration d) { now_ += d; }
+  Duration now() override { return Duration{nanos_.load()}; }
+  void sleepFor(Duration d) override { advance(d); }
+  void advance(Duration d) { nanos_ += d.count(); }
 
  private:
-  Duration now_{0};
+  std::atomic<Duration::rep> nanos_{0};
 };
 
 /// A display that can show every mode (or, when told, not 40 columns) and

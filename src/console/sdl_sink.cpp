@@ -1,0 +1,100 @@
+#include "console/sdl_sink.h"
+
+#include <algorithm>
+
+namespace lf {
+
+namespace {
+
+constexpr int16_t kAmplitude = 6000;
+constexpr int kLeadMilliseconds = 30;
+constexpr int kDrainLimitMilliseconds = 500;
+
+}  // namespace
+
+std::unique_ptr<SdlSink> SdlSink::open() {
+  // The terminal owns the signals; SDL must not take them over.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  std::unique_ptr<SdlSink> sink(new SdlSink());
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = &SdlSink::fill;
+  want.userdata = sink.get();
+  SDL_AudioSpec have{};
+  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (sink->device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  sink->wave_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
+  sink->output_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
+  SDL_PauseAudioDevice(sink->device_, 0);
+  return sink;
+}
+
+SdlSink::~SdlSink() {
+  // Lets the last run, which sounds a little late, finish.
+  for (int waited = 0; waited < kDrainLimitMilliseconds; waited += 5) {
+    SDL_LockAudioDevice(device_);
+    bool empty = segments_.empty();
+    SDL_UnlockAudioDevice(device_);
+    if (empty) break;
+    SDL_Delay(5);
+  }
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSink::sound(int frequency, Clock::Duration duration) {
+  int64_t samples = wave_->samplesFor(duration);
+  SDL_LockAudioDevice(device_);
+  bool startsRun = !inRun_;
+  if (startsRun && segments_.empty()) {
+    segments_.push_back(
+        {0, int64_t{wave_->sampleRate()} * kLeadMilliseconds / 1000, false});
+  }
+  segments_.push_back({frequency, samples, startsRun});
+  SDL_UnlockAudioDevice(device_);
+  inRun_ = true;
+}
+
+void SdlSink::silence(Clock::Duration cut) {
+  if (cut > Clock::Duration{0}) {
+    SDL_LockAudioDevice(device_);
+    segments_.clear();
+    SDL_UnlockAudioDevice(device_);
+  }
+  wave_->reset();
+  inRun_ = false;
+}
+
+void SdlSink::fill(void* self, Uint8* bytes, int length) {
+  auto* sink = static_cast<SdlSink*>(self);
+  auto* out = reinterpret_cast<int16_t*>(bytes);
+  int64_t wanted = length / static_cast<int>(sizeof(int16_t));
+  while (wanted > 0 && !sink->segments_.empty()) {
+    Segment& segment = sink->segments_.front();
+    if (segment.startsRun) {
+      sink->output_->reset();
+      segment.startsRun = false;
+    }
+    int64_t count = std::min(wanted, segment.samples);
+    if (segment.frequency == 0) {
+      std::fill_n(out, count, int16_t{0});
+    } else {
+      sink->output_->generate(segment.frequency, count, out);
+    }
+    out += count;
+    wanted -= count;
+    segment.samples -= count;
+    if (segment.samples == 0) sink->segments_.pop_front();
+  }
+  std::fill_n(out, wanted, int16_t{0});
+}
+
+}  // namespace lf

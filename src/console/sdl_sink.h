@@ -1,0 +1,46 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "console/square_wave.h"
+#include "console/tone_sink.h"
+
+namespace lf {
+
+/// Sounds the tones as square waves on the default SDL2 audio device. Each
+/// run starts a few milliseconds late so that the device never runs dry
+/// between back-to-back sounds.
+class SdlSink : public ToneSink {
+ public:
+  /// Opens the default audio device; nullptr when none can be opened.
+  static std::unique_ptr<SdlSink> open();
+  ~SdlSink() override;
+  SdlSink(const SdlSink&) = delete;
+  SdlSink& operator=(const SdlSink&) = delete;
+
+  void sound(int frequency, Clock::Duration duration) override;
+  void silence(Clock::Duration cut) override;
+
+ private:
+  struct Segment {
+    int frequency;  // 0 for silence
+    int64_t samples;
+    bool startsRun;
+  };
+
+  SdlSink() = default;
+  /// The device's callback: fills `bytes` from the segments.
+  static void fill(void* self, Uint8* bytes, int length);
+
+  SDL_AudioDeviceID device_ = 0;
+  std::unique_ptr<SquareWave> wave_;    // counts on the player's side
+  std::unique_ptr<SquareWave> output_;  // phase on the device's side
+  std::deque<Segment> segments_;        // guarded by the device lock
+  bool inRun_ = false;
+};
+
+}  // namespace lf

@@ -1,0 +1,27 @@
+#include "console/tone_sink.h"
+
+#include <utility>
+
+#include "console/bell_sink.h"
+#include "console/sdl_sink.h"
+#include "console/wav_recorder.h"
+
+namespace lf {
+
+std::unique_ptr<ToneSink> makeToneSink(SoundMode mode,
+                                       const std::filesystem::path& recordPath,
+                                       std::function<void()> ringBell) {
+  if (!recordPath.empty()) return std::make_unique<WavRecorder>(recordPath);
+  switch (mode) {
+    case SoundMode::Off:
+      return std::make_unique<SilentSink>();
+    case SoundMode::Auto:
+      if (auto sdl = SdlSink::open()) return sdl;
+      break;
+    case SoundMode::Bell:
+      break;
+  }
+  return std::make_unique<BellSink>(std::move(ringBell));
+}
+
+}  // namespace lf
