@@ -1,5 +1,7 @@
 #include "reformat/engine.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "console/text_file.h"
@@ -57,9 +59,11 @@ void Engine::reformatJob() {
   std::string& carryLine = state_->carryLine;
   std::string& outLine = state_->outLine;
   // Capacity for the longest text ever fitted: a carried text, one blank and
-  // a full input line. Reserved once; later jobs find it in place.
-  workLine.reserve(FileTable::kMaxLine + margin + 1);
-  carryLine.reserve(margin);
+  // a full input line. `workLine` and `carryLine` trade buffers, so both get
+  // it. Reserved once; later jobs find it in place.
+  const size_t longest = FileTable::kMaxLine + margin + 1;
+  workLine.reserve(longest);
+  carryLine.reserve(longest);
   outLine.reserve(margin + 1);
 
   while (!files_->atEndOfInput(kInputFile)) {
@@ -85,8 +89,10 @@ void Engine::reformatJob() {
     if (state_->paragraphFlag) {
       openParagraph();
     } else if (!carryLine.empty()) {
-      workLine.insert(0, 1, ' ');
-      workLine.insert(0, carryLine);
+      // Appending to the carried text and trading buffers moves no text.
+      carryLine.push_back(' ');
+      carryLine.append(workLine);
+      workLine.swap(carryLine);
       carryLine.clear();
     }
     fitWorkLine(margin);
@@ -102,26 +108,35 @@ void Engine::fitWorkLine(size_t margin) {
   std::string& workLine = state_->workLine;
   std::string& outLine = state_->outLine;
   const size_t scanStart = static_cast<size_t>(settings_->breakScanStart);
-  while (workLine.size() > margin) {
-    // Columns scanStart down to 1 are indexes scanStart - 1 down to 0.
-    size_t column = std::min(scanStart, workLine.size());
-    while (column > 0 && workLine[column - 1] != ' ') --column;
-    if (column == 0) {
+  // The text still to fit begins at `start`; the pieces before it have been
+  // handed on. Keeping an offset instead of erasing them moves no text.
+  size_t start = 0;
+  while (workLine.size() - start > margin) {
+    const char* text = workLine.data() + start;
+    // Columns scanStart down to 1 are text[scanStart - 1] down to text[0].
+    const size_t tested = std::min(scanStart, workLine.size() - start);
+    const void* blank = memrchr(text, ' ', tested);
+    if (blank == nullptr) {
+      workLine.erase(0, start);
       throw WordTooLong(firstLongWordLength(workLine, margin));
     }
-    outLine.assign(workLine, 0, column - 1);
-    // The break blank and the trim characters after it go in one erase; the
+    const size_t column = static_cast<const char*>(blank) - text + 1;
+    outLine.assign(text, column - 1);
+    // The break blank and the trim characters after it are skipped; the
     // last character is never a trim character, so something is left.
-    auto kept = std::find_if_not(workLine.begin() + (column - 1),
-                                 workLine.end(), isTrimChar);
-    workLine.erase(workLine.begin(), kept);
+    start = static_cast<size_t>(
+        std::find_if_not(workLine.begin() + start + (column - 1),
+                         workLine.end(), isTrimChar) -
+        workLine.begin());
     output_->emitLine(outLine);
   }
-  if (workLine.size() == margin) {
-    outLine.assign(workLine);
+  if (workLine.size() - start == margin) {
+    outLine.assign(workLine, start);
     output_->emitLine(outLine);
+  } else if (start == 0) {
+    state_->carryLine.swap(workLine);
   } else {
-    state_->carryLine.assign(workLine);
+    state_->carryLine.assign(workLine, start);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,23 +35,24 @@ class RecordingStage : public OutputStage {
 
   // Notes where the state's strings live at the first call and expects
   // them there at every later one: no reallocation in steady state.
+  // `workLine` and `carryLine` may trade buffers.
   void checkStorage() {
-    const char* now[] = {state->workLine.data(), state->carryLine.data(),
-                         state->outLine.data()};
+    std::array<const char*, 3> now = {
+        std::min(state->workLine.data(), state->carryLine.data()),
+        std::max(state->workLine.data(), state->carryLine.data()),
+        state->outLine.data()};
     if (storage[0] == nullptr) {
-      std::copy(std::begin(now), std::end(now), storage);
+      storage = now;
       return;
     }
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(now[i], storage[i]) << "string " << i << " moved";
-    }
+    EXPECT_EQ(now, storage) << "a string moved";
   }
 
   int counted = 0;
   std::vector<std::string> emitted;
   int throwOnEmit = 0;
   const EngineState* state = nullptr;
-  const char* storage[3] = {nullptr, nullptr, nullptr};
+  std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
 };
 
 JobSettings settingsFor(int margin, bool marked) {
