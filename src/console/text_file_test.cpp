@@ -268,12 +268,14 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
   gathered.openStream(2, "rec", std::make_unique<RecordingOutput>(&writes));
   std::string expected;
   for (int i = 0; i < 10000; ++i) {
-    std::string text = "line " + std::to_string(i);
+    // One line larger than a whole gathered block keeps its place.
+    std::string text =
+        i == 5000 ? std::string(200 * 1024, 'L') : "line " + std::to_string(i);
     gathered.writeLine(2, text);
     expected += text + "\r\n";
   }
   gathered.closeFile(2);
-  EXPECT_LT(writes.size(), 10u);
+  EXPECT_LT(writes.size(), 12u);
   std::string joined;
   for (const std::string& w : writes) joined += w;
   EXPECT_EQ(joined, expected);
