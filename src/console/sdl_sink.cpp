@@ -1,5 +1,8 @@
 #include "console/sdl_sink.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace lf {
@@ -10,11 +13,34 @@ constexpr int16_t kAmplitude = 6000;
 constexpr int kLeadMilliseconds = 30;
 constexpr int kDrainLimitMilliseconds = 500;
 
+/// Sends standard error to /dev/null while it lives: the audio libraries
+/// under SDL report a missing device there, which would tear through the
+/// terminal's screen.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 std::unique_ptr<SdlSink> SdlSink::open() {
   // The terminal owns the signals; SDL must not take them over.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SdlSink> sink(new SdlSink());
   SDL_AudioSpec want{};
