@@ -46,7 +46,7 @@ class Keyboard {
   /// Installs `handler` for `key`; turns nothing on.
   void setKeyHandler(CursorKey key, Handler handler);
   /// From now on presses of `key` are taken out of the stream and marked
-  /// pending.
+  /// pending; presses still waiting in the stream become the pending mark.
   void keyEventsOn(CursorKey key);
   /// Gives `key` back to the stream; discards a pending event.
   void keyEventsOff(CursorKey key);
