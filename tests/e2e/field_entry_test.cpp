@@ -64,8 +64,7 @@ TEST_F(FieldEntryTest, TypesMovesInsertsAndDeletesInTheFirstField) {
            term.pcCell(kRow, kStart + 3).code != 'D';
   })) << term.screenText();
 
-  // The keypad's 4 is cursor left in a field and types no digit.
-  term.press(NamedKey::Keypad4);
+  term.press(NamedKey::Left);
   ASSERT_TRUE(cursorShownAt(kStart + 2)) << term.screenText();
   term.type("x");
   ASSERT_TRUE(fieldShows("ABx")) << term.screenText();
@@ -83,6 +82,19 @@ TEST_F(FieldEntryTest, TypesMovesInsertsAndDeletesInTheFirstField) {
     EXPECT_EQ(cell.foreground, 15) << column;
     EXPECT_EQ(cell.background, 1) << column;
   }
+}
+
+TEST_F(FieldEntryTest, KeypadFourAndSixAreTheCursorKeys) {
+  term.type("AB");
+  ASSERT_TRUE(fieldShows("AB")) << term.screenText();
+  ASSERT_TRUE(cursorShownAt(kStart + 2)) << term.screenText();
+  term.press(NamedKey::Keypad4);
+  ASSERT_TRUE(cursorShownAt(kStart + 1)) << term.screenText();
+  term.press(NamedKey::Keypad6);
+  ASSERT_TRUE(cursorShownAt(kStart + 2)) << term.screenText();
+  term.type("C");
+  ASSERT_TRUE(fieldShows("ABC")) << term.screenText();
+  EXPECT_EQ(term.pcText(kRow, kStart, 3), "ABC");
 }
 
 }  // namespace
