@@ -1,9 +1,22 @@
 #include "frontend/interactive.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
-#include "frontend/batch_command.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/text_file.h"
+#include "console/tone_player.h"
+#include "console/tone_sink.h"
+#include "frontend/driver.h"
+#include "frontend/screen_devices.h"
 
 namespace lf {
 namespace {
@@ -65,6 +78,67 @@ bool parseInteractiveOptions(const std::vector<std::string>& args,
   return true;
 }
 
-int runInteractive(const InteractiveOptions&) { return runBatchCommand({}); }
+namespace {
+
+/// The real console pieces, torn down in an order that leaves no thread
+/// with a dangling pointer: the tone player (which rings the terminal's
+/// bell) first, then the terminal (whose key reader feeds the keyboard).
+class TerminalConsole {
+ public:
+  TerminalConsole() : terminal(std::make_unique<Terminal>(&clock)) {}
+  ~TerminalConsole() {
+    tones.reset();
+    terminal.reset();
+  }
+
+  SystemClock clock;
+  std::unique_ptr<Terminal> terminal;
+  std::unique_ptr<ToneSink> sink;
+  std::unique_ptr<TonePlayer> tones;
+};
+
+void printLine(const std::string& text) {
+  if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+}  // namespace
+
+int runInteractive(const InteractiveOptions& options) {
+  TerminalConsole real;
+  std::string why;
+  const bool opened = real.terminal->open(&why);
+  Terminal* terminal = real.terminal.get();
+  try {
+    real.sink = makeToneSink(options.sound, options.recordTonesPath,
+                             [terminal] { terminal->requestBell(); });
+  } catch (const std::runtime_error& failure) {
+    restoreTerminal();
+    printLine(std::string("linefitter: ") + failure.what());
+    return 1;
+  }
+  real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
+  Screen screen(terminal, real.tones.get());
+  Keyboard keyboard(terminal);
+  ScreenDevices devices(&screen, &keyboard);
+  FileTable files(&devices, std::filesystem::current_path());
+  Console console{&screen, &keyboard, real.tones.get(), &files};
+  Driver driver(&console);
+  try {
+    driver.run();
+  } catch (const ProgramExit& exit) {
+    try {
+      files.closeAllFiles();
+    } catch (const RunFailure&) {
+      // The program ends either way; its report says why.
+    }
+    real.tones->waitForTones();
+    real.tones.reset();
+    real.terminal.reset();
+    restoreTerminal();
+    printLine(exit.report);
+    if (!opened) printLine(why);
+    return exit.status;
+  }
+}
 
 }  // namespace lf
