@@ -318,6 +318,11 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
       {"missing file",
        [](FileTable& f, auto&) { f.openForReading(1, "c:\\nothere.txt"); }, 53,
        "openForReading", 1},
+      {"read fault in the first block",
+       [](FileTable& f, auto&) {
+         f.openStream(1, "faulty", std::make_unique<ChunkedInput>("A", 1, 0));
+       },
+       72, "openForReading", 1},
       {"missing folder for input",
        [](FileTable& f, auto&) { f.openForReading(1, "c:\\nodir\\in.txt"); },
        76, "openForReading", 1},
