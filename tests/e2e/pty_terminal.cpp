@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
@@ -109,6 +110,40 @@ VTermKey vtermKey(NamedKey key) {
                                static_cast<int>(NamedKey::Keypad0));
 }
 
+// In the child of forkpty: starts the program in a foreground process group
+// of its own, waits for it and ends as it ended.
+[[noreturn]] void runAsSessionLeader(char** argv, int reportFd) {
+  int go[2];
+  if (pipe(go) != 0) _exit(126);
+  pid_t program = fork();
+  if (program < 0) _exit(126);
+  if (program == 0) {
+    ::close(go[1]);
+    char byte;
+    // Runs only once it owns the terminal's foreground.
+    if (::read(go[0], &byte, 1) != 1) _exit(126);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  setpgid(program, program);
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, program);
+  [[maybe_unused]] ssize_t n = ::write(reportFd, &program, sizeof program);
+  ::close(reportFd);
+  n = ::write(go[1], "g", 1);
+  int status = 0;
+  while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
 }  // namespace
 
 struct PtyTerminal::Vt {
@@ -189,12 +224,16 @@ void PtyTerminal::start(const std::filesystem::path& program,
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
+  // The program's pid comes back through `report` under job control.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) {
     ADD_FAILURE() << "forkpty: " << std::strerror(errno);
     throw std::runtime_error("forkpty failed");
   }
   if (pid_ == 0) {
+    ::close(report[0]);
     for (auto& [name, value] : environment) {
       if (value.empty()) {
         unsetenv(name.c_str());
@@ -206,9 +245,19 @@ void PtyTerminal::start(const std::filesystem::path& program,
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (jobControl_) runAsSessionLeader(argvPointers.data(), report[1]);
     execv(argvPointers[0], argvPointers.data());
     _exit(127);
   }
+  ::close(report[1]);
+  programPid_ = pid_;
+  if (jobControl_) {
+    pid_t program = -1;
+    if (::read(report[0], &program, sizeof program) == sizeof program) {
+      programPid_ = program;
+    }
+  }
+  ::close(report[0]);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   // Without a pidfd (old kernels) a wait after the output has ended blocks
@@ -347,7 +396,18 @@ bool PtyTerminal::running() {
 }
 
 void PtyTerminal::sendSignal(int signal) {
-  if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
+  if (programPid_ > 0 && !reaped_) ::kill(programPid_, signal);
+}
+
+bool PtyTerminal::stopped() const {
+  if (programPid_ <= 0 || reaped_) return false;
+  std::ifstream stat("/proc/" + std::to_string(programPid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which is in parentheses.
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() &&
+         line[close + 2] == 'T';
 }
 
 void PtyTerminal::resize(int rows, int columns) {

@@ -123,12 +123,19 @@ class PtyTerminal {
   void setWorkingDirectory(std::filesystem::path directory);
   /// The width of the PC screen the program shows centred (40 at first).
   void setPcColumns(int columns) { pcColumns_ = columns; }
+  /// Starts the program as a shell with job control would: in a process
+  /// group of its own in the terminal's foreground, below a session leader
+  /// that waits for it, so that SIGTSTP stops it (the terminal's session
+  /// leader itself is in an orphaned group, where the system ignores
+  /// SIGTSTP). The exit status and signals are the program's.
+  void setJobControl(bool on) { jobControl_ = on; }
 
   /// Starts `program` with `args` (not counting argv[0]) on the terminal.
   /// Fails the test (and throws) when the program cannot be started.
   void start(const std::filesystem::path& program,
              const std::vector<std::string>& args = {});
-  pid_t pid() const { return pid_; }
+  /// The program's process.
+  pid_t pid() const { return programPid_; }
 
   // Keyboard.
   /// Sends raw bytes, as if the terminal's keyboard had produced them.
@@ -167,6 +174,8 @@ class PtyTerminal {
   int exitCode() const { return exitCode_; }
   /// The signal that ended the program; 0 when it exited.
   int termSignal() const { return termSignal_; }
+  /// Whether the program is stopped (by SIGTSTP or SIGSTOP).
+  bool stopped() const;
   /// Sends `signal` to the program.
   void sendSignal(int signal);
   /// Resizes the terminal; the program receives SIGWINCH.
@@ -218,7 +227,9 @@ class PtyTerminal {
   std::unique_ptr<Vt> vt_;
   pid_t pid_ = -1;
   int master_ = -1;
+  pid_t programPid_ = -1;
   int pidfd_ = -1;
+  bool jobControl_ = false;
   bool outputEnded_ = false;
   bool reaped_ = false;
   int exitCode_ = -1;

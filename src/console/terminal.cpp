@@ -1,0 +1,228 @@
+#include "console/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/terminal_database.h"
+#include "console/terminal_key_reader.h"
+#include "console/terminal_painter.h"
+#include "console/terminal_signals.h"
+
+namespace lf {
+
+namespace {
+
+constexpr int kMinColumns = 40;
+constexpr int kMinRows = 24;
+
+// The terminal modes from before the program took the terminal over.
+termios gSavedModes;
+
+const char* capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr
+                                                                  : value;
+}
+
+// What puts the terminal back, written by a fatal-signal handler: the
+// terminfo strings without their padding delays.
+std::string restoreBytes() {
+  std::string bytes;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* value = capability(name);
+    for (const char* c = value; c != nullptr && *c != '\0'; ++c) {
+      if (c[0] == '$' && c[1] == '<') {
+        while (*c != '\0' && *c != '>') ++c;
+        if (*c == '\0') break;
+        continue;
+      }
+      bytes.push_back(*c);
+    }
+  }
+  return bytes;
+}
+
+std::string sizeText(int columns, int rows) {
+  return std::to_string(columns) + " columns and " + std::to_string(rows) +
+         " rows";
+}
+
+}  // namespace
+
+Terminal::Terminal(Clock* clock) : clock_(clock) {}
+
+Terminal::~Terminal() {
+  reader_.reset();
+  restoreTerminal();
+  if (wakeRead_ >= 0) close(wakeRead_);
+  if (wakeWrite_ >= 0) close(wakeWrite_);
+}
+
+bool Terminal::open(std::string* why) {
+  if (open_) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    *why = "needs a terminal: standard input and output are not one";
+    return false;
+  }
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      (size.ws_col < kMinColumns || size.ws_row < kMinRows)) {
+    *why = "needs a terminal of at least " + sizeText(kMinColumns, kMinRows) +
+           "; this one has " + sizeText(size.ws_col, size.ws_row);
+    return false;
+  }
+  // Only the character type: number forms stay those of the C locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  const char* type = std::getenv("TERM");
+  std::string typeText = type ? type : "";
+  int colours = terminalTypeColours(STDOUT_FILENO);
+  if (colours < 0) {
+    *why = "needs a terminal type that the terminal database knows (TERM=" +
+           typeText + ")";
+    return false;
+  }
+  if (colours < 8) {
+    *why = "needs a terminal with colours (TERM=" + typeText + " has none)";
+    return false;
+  }
+
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *why = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  wakeRead_ = pipeEnds[0];
+  wakeWrite_ = pipeEnds[1];
+  tcgetattr(STDIN_FILENO, &gSavedModes);
+  installTerminalSignals(wakeWrite_);
+  use_tioctl(TRUE);
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    removeTerminalSignals();
+    *why = "cannot start the terminal (TERM=" + typeText + ")";
+    return false;
+  }
+  if (LINES < kMinRows || COLS < kMinColumns) {
+    endwin();
+    removeTerminalSignals();
+    *why = "needs a terminal of at least " + sizeText(kMinColumns, kMinRows) +
+           "; this one has " + sizeText(COLS, LINES);
+    return false;
+  }
+  start_color();
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  // Application cursor keys and keypad, so that the keypad's 4 and 6 can be
+  // told from the digits; curses takes them back on every restore.
+  keypad(stdscr, TRUE);
+  painter_ = std::make_unique<TerminalPainter>(utf8_);
+  erase();
+  refresh();
+  armTerminalRestore(restoreBytes(), gSavedModes);
+  open_ = true;
+  return true;
+}
+
+bool Terminal::hasTextMode(int columns) {
+  return open_ && (columns == kMinColumns || COLS >= columns);
+}
+
+void Terminal::screenChanged(const Screen& screen) {
+  screen_ = &screen;
+  dirty_ = true;
+  if (clock_->now() - lastFrame_ >= kFrame) draw();
+}
+
+void Terminal::service(Keyboard* keyboard) {
+  attach(keyboard);
+  if (signalNotesPending() || bellRequested_.load(std::memory_order_relaxed)) {
+    actOnNotes();
+  }
+  if (dirty_ && clock_->now() - lastFrame_ >= kFrame) draw();
+}
+
+void Terminal::waitForInput(Keyboard* keyboard,
+                            std::chrono::nanoseconds limit) {
+  attach(keyboard);
+  actOnNotes();
+  if (dirty_) draw();
+  keyboard->blockForArrival(limit);
+  actOnNotes();
+}
+
+void Terminal::requestBell() {
+  bellRequested_ = true;
+  if (wakeWrite_ >= 0) {
+    char byte = 0;
+    [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+  }
+}
+
+void Terminal::attach(Keyboard* keyboard) {
+  if (reader_ || !open_) return;
+  reader_ = std::make_unique<TerminalKeyReader>(STDIN_FILENO, wakeRead_,
+                                                wakeWrite_, utf8_, keyboard);
+}
+
+void Terminal::actOnNotes() {
+  if (bellRequested_.exchange(false) && open_ && terminalRestoreArmed()) {
+    beep();
+  }
+  if (!signalNotesPending()) return;
+  SignalNotes notes = takeSignalNotes();
+  if (notes.exitSignal != 0) throw ProgramExit{128 + notes.exitSignal, ""};
+  if (!open_) return;
+  if (notes.stopAsked) suspend();
+  if (notes.resized) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+  }
+  if (notes.stopAsked || notes.resized || notes.continued) {
+    painter_->invalidate();
+    dirty_ = true;
+    draw();
+  }
+}
+
+void Terminal::suspend() {
+  if (!disarmTerminalRestore()) return;
+  endwin();
+  stopProcessNow();
+  // Continued: a refresh takes the terminal back, modes and all.
+  refresh();
+  armTerminalRestore(restoreBytes(), gSavedModes);
+}
+
+void Terminal::draw() {
+  if (!open_ || screen_ == nullptr || !terminalRestoreArmed()) return;
+  painter_->paint(*screen_);
+  dirty_ = false;
+  lastFrame_ = clock_->now();
+}
+
+void restoreTerminal() {
+  if (!disarmTerminalRestore()) return;
+  endwin();
+  std::fflush(stdout);
+  tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  removeTerminalSignals();
+}
+
+}  // namespace lf

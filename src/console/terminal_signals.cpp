@@ -1,0 +1,154 @@
+#include "console/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace lf {
+
+namespace {
+
+constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kNoteSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kAllSignals[] = {SIGTERM,  SIGHUP,  SIGINT,  SIGQUIT,
+                               SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV,
+                               SIGBUS,   SIGFPE,  SIGILL,  SIGABRT};
+
+std::atomic<int> gWakeFd{-1};
+std::atomic<int> gExitSignal{0};
+std::atomic<bool> gResized{false};
+std::atomic<bool> gStopAsked{false};
+std::atomic<bool> gContinued{false};
+std::atomic<bool> gAnyNote{false};
+
+std::atomic<bool> gRestoreArmed{false};
+char gRestoreBytes[256];
+size_t gRestoreLength = 0;
+termios gSavedModes;
+
+struct sigaction gPrevious[std::size(kAllSignals)];
+bool gInstalled = false;
+
+// A stack for the fatal handlers, so that a stack overflow still restores.
+alignas(16) char gAltStack[64 * 1024];
+
+static_assert(std::atomic<int>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+void wakeReader() {
+  int fd = gWakeFd.load();
+  if (fd >= 0) {
+    char byte = 0;
+    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+  }
+}
+
+void onNoteSignal(int signal) {
+  int savedErrno = errno;
+  if (signal == SIGWINCH) gResized = true;
+  if (signal == SIGTSTP) gStopAsked = true;
+  if (signal == SIGCONT) gContinued = true;
+  if (std::find(std::begin(kExitSignals), std::end(kExitSignals), signal) !=
+      std::end(kExitSignals)) {
+    int none = 0;
+    gExitSignal.compare_exchange_strong(none, signal);
+  }
+  gAnyNote = true;
+  wakeReader();
+  errno = savedErrno;
+}
+
+void onFatalSignal(int signal) {
+  if (gRestoreArmed.exchange(false)) {
+    [[maybe_unused]] ssize_t n =
+        write(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  }
+  // The handler was reset on entry; the signal, blocked while the handler
+  // runs, takes its default action on return.
+  raise(signal);
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigfillset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void installNoteHandler(int signal) {
+  install(signal, onNoteSignal, SA_RESTART);
+}
+
+}  // namespace
+
+void installTerminalSignals(int wakeFd) {
+  gWakeFd = wakeFd;
+  if (gInstalled) return;
+  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
+    sigaction(kAllSignals[i], nullptr, &gPrevious[i]);
+  }
+  stack_t stack{};
+  stack.ss_sp = gAltStack;
+  stack.ss_size = sizeof gAltStack;
+  sigaltstack(&stack, nullptr);
+  for (int signal : kExitSignals) installNoteHandler(signal);
+  for (int signal : kNoteSignals) installNoteHandler(signal);
+  for (int signal : kFatalSignals) {
+    install(signal, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
+  }
+  gInstalled = true;
+}
+
+void removeTerminalSignals() {
+  if (!gInstalled) return;
+  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
+    sigaction(kAllSignals[i], &gPrevious[i], nullptr);
+  }
+  gInstalled = false;
+  gWakeFd = -1;
+}
+
+bool signalNotesPending() { return gAnyNote.load(std::memory_order_relaxed); }
+
+SignalNotes takeSignalNotes() {
+  gAnyNote = false;
+  SignalNotes notes;
+  notes.exitSignal = gExitSignal.exchange(0);
+  notes.resized = gResized.exchange(false);
+  notes.stopAsked = gStopAsked.exchange(false);
+  notes.continued = gContinued.exchange(false);
+  return notes;
+}
+
+void armTerminalRestore(std::string_view bytes, const termios& saved) {
+  gRestoreArmed = false;
+  gRestoreLength = std::min(bytes.size(), sizeof gRestoreBytes);
+  std::memcpy(gRestoreBytes, bytes.data(), gRestoreLength);
+  gSavedModes = saved;
+  gRestoreArmed = true;
+}
+
+bool disarmTerminalRestore() { return gRestoreArmed.exchange(false); }
+
+bool terminalRestoreArmed() { return gRestoreArmed.load(); }
+
+void stopProcessNow() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &action, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  if (gInstalled) installNoteHandler(SIGTSTP);
+}
+
+}  // namespace lf

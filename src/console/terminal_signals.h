@@ -1,0 +1,51 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace lf {
+
+/// What the signal handlers have noted for the program's thread since the
+/// last `takeSignalNotes`.
+struct SignalNotes {
+  /// SIGTERM, SIGHUP, SIGINT or SIGQUIT (the first one), or 0.
+  int exitSignal = 0;
+  bool resized = false;    // SIGWINCH
+  bool stopAsked = false;  // SIGTSTP
+  bool continued = false;  // SIGCONT
+};
+
+/// Installs the terminal's handlers. The exit signals, SIGWINCH, SIGTSTP and
+/// SIGCONT only note themselves and write one byte to `wakeFd` (a
+/// non-blocking pipe) so that a waiting reader notices; the fatal signals
+/// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) put the terminal back as far
+/// as the armed restore says, then end the process by their default action.
+/// Installed before the terminal library starts, so that it keeps its own
+/// handlers out.
+void installTerminalSignals(int wakeFd);
+/// Puts back the handlers that were in force before `installTerminalSignals`.
+void removeTerminalSignals();
+/// Whether notes wait to be taken. Atomics only.
+bool signalNotesPending();
+/// Takes the notes, leaving none.
+SignalNotes takeSignalNotes();
+
+/// Lets the fatal-signal handlers restore the terminal: `bytes` are written
+/// to standard output and `saved` is set on standard input. At most 256
+/// bytes are kept.
+void armTerminalRestore(std::string_view bytes, const termios& saved);
+/// True for the one caller that disarms an armed restore: that caller puts
+/// the terminal back; every other caller (and a fatal signal after it) has
+/// nothing to do.
+bool disarmTerminalRestore();
+
+/// Whether the restore is armed: the terminal is taken over.
+bool terminalRestoreArmed();
+
+/// For a stop on the program's thread: lets SIGTSTP take its default
+/// action (the process stops), and installs the noting handler again once
+/// the process continues.
+void stopProcessNow();
+
+}  // namespace lf

@@ -1,0 +1,311 @@
+// The real terminal console, run by the console demo in a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "console/fake_console.h"
+#include "console/screen.h"
+#include "demo_scenarios.h"
+#include "pty_terminal.h"
+
+namespace lf::e2e {
+namespace {
+
+std::string repeat(int count, char c) {
+  return std::string(static_cast<size_t>(count), c);
+}
+
+// Starts the demo with `args` and waits until its picture is up.
+void startDemo(PtyTerminal* term, const std::vector<std::string>& args,
+               std::string_view shown) {
+  term->start(CONSOLE_DEMO_BINARY, args);
+  ASSERT_TRUE(term->waitForText(shown)) << term->screenText();
+}
+
+struct PictureCase {
+  const char* scenario;
+  int row;
+  int column;
+  std::string text;
+};
+
+// What the screen's print, wrap and scroll rules leave on the screen.
+const PictureCase kPictures[] = {
+    {"fit-at-22", 1, 1, "R01"},
+    {"fit-at-22", 22, 1, repeat(40, 'x')},
+    {"fit-at-22", 23, 1, "R23"},
+    {"fit-at-22", 24, 1, "*24"},
+    {"scroll-at-23", 1, 1, "R02"},
+    {"scroll-at-23", 22, 1, repeat(40, 'x')},
+    {"scroll-at-23", 23, 1, "R24"},
+    {"scroll-at-23", 24, 1, "*  "},
+    {"scroll-at-23", 25, 1, "R25"},
+    {"39-at-23", 1, 1, "R01"},
+    {"39-at-23", 23, 1, repeat(39, 'x') + " "},
+    {"39-at-23", 24, 1, "*24"},
+    {"endline-at-24", 1, 1, "R02"},
+    {"endline-at-24", 23, 1, "R24"},
+    {"endline-at-24", 24, 1, "*  "},
+    {"endline-at-24", 25, 1, "R25"},
+    {"wrap-item", 5, 28, "   "},
+    {"wrap-item", 6, 1, "ABCDEFGHIJKLMNO"},
+    {"wrap-item", 10, 29, " " + repeat(11, 'w')},
+    {"wrap-item", 11, 1, repeat(34, 'w') + "  "},
+    {"bottom-right", 1, 1, "R01"},
+    {"bottom-right", 1, 40, "*"},
+    {"bottom-right", 24, 1, repeat(40, 'x')},
+    {"bottom-right", 25, 1, "R25"},
+};
+
+TEST(ConsoleTerminalTest, ScreenRulesShowThroughTheTerminal) {
+  std::string scenario;
+  std::unique_ptr<PtyTerminal> term;
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(std::string(c.scenario) + " row " + std::to_string(c.row));
+    if (scenario != c.scenario) {
+      scenario = c.scenario;
+      term = std::make_unique<PtyTerminal>(25, 80);
+      startDemo(term.get(), {scenario}, "R");
+      // Every cell as the model holds it, colours included.
+      FakeDisplay display;
+      FakeTones tones;
+      Screen model(&display, &tones);
+      ASSERT_TRUE(drawScenario(scenario, &model));
+      ASSERT_TRUE(term->waitForPcText(25, 1, model.rowText(25)));
+      for (int row = 1; row <= Screen::kRows; ++row) {
+        ASSERT_EQ(term->pcText(row, 1, 40), model.rowText(row))
+            << "row " << row << "\n"
+            << term->screenText();
+        for (int column = 1; column <= 40; ++column) {
+          PcCell shown = term->pcCell(row, column);
+          const Cell& cell = model.cell(row, column);
+          ASSERT_EQ(shown.foreground, cell.foreground);
+          ASSERT_EQ(shown.background, cell.background);
+          ASSERT_EQ(shown.blink, cell.blink);
+        }
+      }
+    }
+    EXPECT_EQ(term->pcText(c.row, c.column, static_cast<int>(c.text.size())),
+              c.text);
+  }
+}
+
+TEST(ConsoleTerminalTest, ScreenIsCentredInAFrameOfTheBorderColour) {
+  struct Size {
+    int rows, columns;
+  };
+  for (Size size : {Size{25, 80}, Size{27, 80}, Size{24, 40}, Size{30, 101}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" +
+                 std::to_string(size.rows));
+    PtyTerminal term(size.rows, size.columns);
+    startDemo(&term, {"frame"}, "TOP LEFT");
+    ASSERT_TRUE(term.waitForPcText(24, 1, "ROW 24"));
+    EXPECT_EQ(term.pcLeft(), (size.columns - 40) / 2 + 1);
+    EXPECT_EQ(term.pcText(1, 1, 8), "TOP LEFT");
+    EXPECT_EQ(term.pcText(1, 31, 9), "TOP RIGHT");
+    PcCell text = term.pcCell(1, 1);
+    EXPECT_EQ(text.foreground, 15);
+    EXPECT_EQ(text.background, 1);
+    EXPECT_FALSE(text.blink);
+    PcCell blinking = term.pcCell(12, 15);
+    EXPECT_EQ(blinking.unicode, U'B');
+    EXPECT_TRUE(blinking.blink);
+    EXPECT_EQ(blinking.foreground, 14);
+    PcCell rule = term.pcCell(13, 15);
+    EXPECT_EQ(rule.unicode, U'═');
+    EXPECT_EQ(rule.code, 205);
+    EXPECT_EQ(rule.background, 2);
+    // Row 25 shows where there is room for it.
+    EXPECT_EQ(term.pcText(25, 1, 6) == "ROW 25", size.rows >= 25);
+    for (int row = 1; row <= size.rows; ++row) {
+      for (int column = 1; column <= size.columns; ++column) {
+        bool inside = row >= term.pcTop() && row < term.pcTop() + 25 &&
+                      column >= term.pcLeft() && column < term.pcLeft() + 40;
+        if (!inside) {
+          ASSERT_EQ(term.termCell(row, column).background, 4)
+              << row << "," << column << "\n"
+              << term.screenText();
+        }
+      }
+    }
+  }
+}
+
+TEST(ConsoleTerminalTest, GlyphsOfCodePage437OrTheirStandIns) {
+  std::string codes;
+  for (int code = 0; code < 256; ++code) {
+    bool control =
+        code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+    if (!control) codes.push_back(static_cast<char>(code));
+  }
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "C locale");
+    PtyTerminal term(25, 80);
+    if (!utf8) {
+      term.setEnvironment("LC_ALL", "C");
+      term.setEnvironment("LANG", "C");
+    }
+    startDemo(&term, {"glyphs"}, "ABC");
+    for (size_t i = 0; i < codes.size(); ++i) {
+      auto code = static_cast<uint8_t>(codes[i]);
+      int row = 1 + static_cast<int>(i) / 40;
+      int column = 1 + static_cast<int>(i) % 40;
+      char32_t expected = utf8 ? cp437ToUnicode(code)
+                               : static_cast<char32_t>(cp437ToAscii(code));
+      ASSERT_EQ(term.pcCell(row, column).unicode, expected) << int{code};
+    }
+  }
+}
+
+TEST(ConsoleTerminalTest, BrightColoursThroughBoldWithEightColours) {
+  PtyTerminal term(25, 80);
+  term.setEnvironment("TERM", "xterm");
+  startDemo(&term, {"frame"}, "TOP LEFT");
+  TermCell bright = term.termCell(term.pcTop(), term.pcLeft());
+  EXPECT_TRUE(bright.bold);
+  EXPECT_EQ(bright.foreground, 15);
+  EXPECT_EQ(bright.background, 1);
+  TermCell grey = term.termCell(term.pcTop() + 23, term.pcLeft());
+  EXPECT_FALSE(grey.bold);
+  EXPECT_EQ(grey.foreground, 7);
+}
+
+TEST(ConsoleTerminalTest, WithoutAUsableTerminalTheFailureIsReported) {
+  struct Case {
+    const char* name;
+    int rows, columns;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool noTerminalInput;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"too small",
+       10,
+       30,
+       {},
+       false,
+       "needs a terminal of at least 40 columns and 24 rows; this one has 30 "
+       "columns and 10 rows"},
+      {"too narrow", 25, 39, {}, false, "this one has 39 columns and 25 rows"},
+      {"no colours",
+       25,
+       80,
+       {{"TERM", "vt100"}},
+       false,
+       "needs a terminal with colours (TERM=vt100 has none)"},
+      {"unknown type",
+       25,
+       80,
+       {{"TERM", "no-such-terminal"}},
+       false,
+       "terminal database knows (TERM=no-such-terminal)"},
+      {"no terminal", 25, 80, {}, true, "needs a terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(c.rows, c.columns);
+    for (const auto& [name, value] : c.environment) {
+      term.setEnvironment(name, value);
+    }
+    if (c.noTerminalInput) {
+      term.start("/bin/sh", {"-c", std::string("exec ") + CONSOLE_DEMO_BINARY +
+                                       " frame </dev/null"});
+    } else {
+      term.start(CONSOLE_DEMO_BINARY, {"frame"});
+    }
+    ASSERT_TRUE(term.waitForExit());
+    EXPECT_EQ(term.exitCode(), 1);
+    EXPECT_TRUE(term.restored());
+    EXPECT_NE(term.output().find("Error 5  at pgm-ctr: 1\r\n"),
+              std::string::npos)
+        << term.output();
+    EXPECT_NE(term.output().find(c.why), std::string::npos) << term.output();
+  }
+}
+
+TEST(ConsoleTerminalTest, EveryWayOutRestoresTheTerminal) {
+  struct Case {
+    const char* name;
+    int signal;  // sent from outside; 0: a key
+    char key;
+    int exitCode;
+    int termSignal;
+  };
+  const Case cases[] = {
+      {"q ends the program", 0, 'q', 0, 0},
+      {"SIGTERM", SIGTERM, 0, 128 + SIGTERM, 0},
+      {"SIGHUP", SIGHUP, 0, 128 + SIGHUP, 0},
+      {"SIGINT", SIGINT, 0, 128 + SIGINT, 0},
+      {"SIGQUIT", SIGQUIT, 0, 128 + SIGQUIT, 0},
+      {"a crash", 0, 'c', -1, SIGSEGV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    startDemo(&term, {"frame"}, "TOP LEFT");
+    EXPECT_TRUE(term.altScreen());
+    EXPECT_FALSE(term.cursorVisible());
+    if (c.signal != 0) {
+      term.sendSignal(c.signal);
+    } else {
+      term.send(std::string(1, c.key));
+    }
+    ASSERT_TRUE(term.waitForExit());
+    EXPECT_EQ(term.exitCode(), c.exitCode);
+    EXPECT_EQ(term.termSignal(), c.termSignal);
+    EXPECT_TRUE(term.restored()) << term.output();
+  }
+}
+
+TEST(ConsoleTerminalTest, StopRestoresAndContinueDrawsAgain) {
+  PtyTerminal term(25, 80);
+  term.setJobControl(true);
+  startDemo(&term, {"frame"}, "TOP LEFT");
+  term.sendSignal(SIGTSTP);
+  ASSERT_TRUE(term.waitFor([&] { return term.restored() && term.stopped(); }))
+      << term.screenText();
+  EXPECT_EQ(term.screenText().find("TOP LEFT"), std::string::npos);
+  term.sendSignal(SIGCONT);
+  ASSERT_TRUE(term.waitFor([&] {
+    return term.altScreen() && term.pcText(1, 1, 8) == "TOP LEFT" &&
+           term.pcText(25, 1, 6) == "ROW 25";
+  })) << term.screenText();
+  EXPECT_FALSE(term.cursorVisible());
+  term.send("q");
+  ASSERT_TRUE(term.waitForExit());
+  EXPECT_EQ(term.exitCode(), 0);
+}
+
+TEST(ConsoleTerminalTest, ResizeAsksToEnlargeAndDrawsAgain) {
+  PtyTerminal term(25, 80);
+  startDemo(&term, {"frame"}, "TOP LEFT");
+  term.resize(20, 60);
+  ASSERT_TRUE(
+      term.waitForText("Please enlarge the terminal to at least 40 x 24"))
+      << term.screenText();
+  term.resize(30, 50);
+  ASSERT_TRUE(term.waitFor([&] {
+    return term.pcText(1, 1, 8) == "TOP LEFT" &&
+           term.pcText(25, 1, 6) == "ROW 25" &&
+           term.termCell(1, 1).background == 4;
+  })) << term.screenText();
+  EXPECT_EQ(term.screenText().find("enlarge"), std::string::npos);
+}
+
+TEST(ConsoleTerminalTest, BellRingsTheTerminal) {
+  PtyTerminal term(25, 80);
+  startDemo(&term, {"frame"}, "TOP LEFT");
+  term.send("b");
+  ASSERT_TRUE(term.waitFor([&] { return term.bells() == 1; }));
+}
+
+TEST(ConsoleTerminalTest, LongJobEndsWithItsLastCount) {
+  PtyTerminal term(25, 80);
+  startDemo(&term, {"counter", "200000"}, "DONE");
+  EXPECT_EQ(term.pcText(19, 10, 8), " 200000 ");
+}
+
+}  // namespace
+}  // namespace lf::e2e

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace lf {
+class Screen;
+}
+
+namespace lf::e2e {
+
+/// Draws the named picture on a 40-column screen model: the print, wrap and
+/// scroll cases ("fit-at-22", "scroll-at-23", "39-at-23", "endline-at-24",
+/// "wrap-item", "bottom-right"), "frame" (colours, blink, border, row 25)
+/// and "glyphs" (every code that is a glyph). The console demo shows them
+/// in a real terminal; tests draw the same on a model to compare. False for
+/// an unknown name.
+bool drawScenario(std::string_view name, Screen* screen);
+
+}  // namespace lf::e2e
