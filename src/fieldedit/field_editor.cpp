@@ -131,7 +131,7 @@ class FieldEditor {
     if (cursorColumn_ >= parkedColumn()) {
       // The next pass would find nothing either, so sleep on the keyboard
       // instead of spinning until something arrives.
-      if (key.empty()) keyboard_->waitForActivity(kPauseUnit);
+      if (key.empty()) keyboard_->waitForActivity(kRedrawPause * kPauseUnit);
       checkPoint();
       return false;
     }
@@ -273,15 +273,13 @@ class FieldEditor {
     checkPoint();
   }
 
-  /// Counts `units` pause units, each a sleep on the keyboard with a check
-  /// point; ends early once a key or a key event has arrived, so the blink
-  /// never holds up typing.
+  /// Pauses for `units` pause units, asleep on the keyboard. A key or a key
+  /// event wakes it and ends the pause at once, so the blink never holds up
+  /// typing; the check point then runs the event. Sleeping through the whole
+  /// pause in one wait keeps an idle field's wake-ups few.
   void pause(int units) {
-    for (int unit = 0; unit < units; ++unit) {
-      bool active = keyboard_->waitForActivity(kPauseUnit);
-      checkPoint();
-      if (active) return;
-    }
+    keyboard_->waitForActivity(units * kPauseUnit);
+    checkPoint();
   }
 
   void endOfFieldTones() {
