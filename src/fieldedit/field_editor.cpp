@@ -20,6 +20,8 @@ constexpr int kBlank = 32;
 constexpr std::chrono::milliseconds kPauseUnit{10};
 constexpr int kRedrawPause = 25;
 constexpr int kBlinkPause = 10;
+// Any key or key event ends this sleep at once; the limit only bounds it.
+constexpr std::chrono::milliseconds kParkedSleep{250};
 
 const Key kEnter = charKey(13);
 const Key kInsertKey = scanKey(scan::kInsert);
@@ -131,7 +133,7 @@ class FieldEditor {
     if (cursorColumn_ >= parkedColumn()) {
       // The next pass would find nothing either, so sleep on the keyboard
       // instead of spinning until something arrives.
-      if (key.empty()) keyboard_->waitForActivity(kRedrawPause * kPauseUnit);
+      if (key.empty()) keyboard_->waitForActivity(kParkedSleep);
       checkPoint();
       return false;
     }
