@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/fake_console.h"
@@ -305,6 +307,114 @@ TEST(ConsoleTerminalTest, LongJobEndsWithItsLastCount) {
   PtyTerminal term(25, 80);
   startDemo(&term, {"counter", "200000"}, "DONE");
   EXPECT_EQ(term.pcText(19, 10, 8), " 200000 ");
+}
+
+// One key as the terminal sends it, and the key the program reads.
+struct KeyCase {
+  const char* name;
+  std::function<void(PtyTerminal*)> send;
+  std::string codes;  // as the demo echoes them
+};
+
+std::function<void(PtyTerminal*)> named(NamedKey key, int mods = mod::kNone) {
+  return [=](PtyTerminal* term) { term->press(key, mods); };
+}
+std::function<void(PtyTerminal*)> character(char32_t ch,
+                                            int mods = mod::kNone) {
+  return [=](PtyTerminal* term) { term->pressChar(ch, mods); };
+}
+std::function<void(PtyTerminal*)> bytes(std::string raw) {
+  return [=](PtyTerminal* term) { term->send(raw); };
+}
+
+// Sends each key and waits until the demo has echoed it as expected.
+void expectEchoes(PtyTerminal* term, const std::vector<KeyCase>& cases) {
+  int shown = 0;
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.send(term);
+    std::string line = "#" + std::to_string(++shown) + ":" + c.codes;
+    line.resize(40, ' ');
+    ASSERT_TRUE(term->waitForPcText(2, 1, line)) << term->screenText();
+  }
+}
+
+TEST(ConsoleTerminalTest, KeysArriveAsPcKeys) {
+  using NK = NamedKey;
+  const std::vector<KeyCase> cases = {
+      {"Enter", named(NK::Enter), " 13"},
+      {"keypad Enter", named(NK::KeypadEnter), " 13"},
+      {"Backspace", named(NK::Backspace), " 8"},
+      {"Tab", named(NK::Tab), " 9"},
+      {"Shift-Tab", named(NK::Tab, mod::kShift), " 0 15"},
+      {"Esc alone", named(NK::Escape), " 27"},
+      {"Ctrl-A", character(U'a', mod::kCtrl), " 1"},
+      {"Ctrl-C is no interrupt", character(U'c', mod::kCtrl), " 3"},
+      {"Ctrl-S is no flow control", character(U's', mod::kCtrl), " 19"},
+      {"Ctrl-Q", character(U'q', mod::kCtrl), " 17"},
+      {"Ctrl-V is no literal next", character(U'v', mod::kCtrl), " 22"},
+      {"Ctrl-Z is no suspend", character(U'z', mod::kCtrl), " 26"},
+      {"Ctrl-backslash is no quit", bytes("\x1c"), " 28"},
+      {"printable", character(U'A'), " 65"},
+      {"tilde", character(U'~'), " 126"},
+      {"e acute", character(U'é'), " 130"},
+      {"a character without a code is dropped", bytes("\xe2\x82\xac~"), " 126"},
+      {"up", named(NK::Up), " 0 72"},
+      {"down", named(NK::Down), " 0 80"},
+      {"left", named(NK::Left), " 0 75"},
+      {"right", named(NK::Right), " 0 77"},
+      {"home", named(NK::Home), " 0 71"},
+      {"end", named(NK::End), " 0 79"},
+      {"page up", named(NK::PageUp), " 0 73"},
+      {"page down", named(NK::PageDown), " 0 81"},
+      {"insert", named(NK::Insert), " 0 82"},
+      {"delete", named(NK::Delete), " 0 83"},
+      {"F1", named(NK::F1), " 0 59"},
+      {"F4", named(NK::F4), " 0 62"},
+      {"F5", named(NK::F5), " 0 63"},
+      {"F10", named(NK::F10), " 0 68"},
+      {"F11", named(NK::F11), " 0 133"},
+      {"F12", named(NK::F12), " 0 134"},
+      {"Shift-F1", named(NK::F1, mod::kShift), " 0 84"},
+      {"Ctrl-F1", named(NK::F1, mod::kCtrl), " 0 94"},
+      {"Alt-F1", named(NK::F1, mod::kAlt), " 0 104"},
+      {"Shift-F12", named(NK::F12, mod::kShift), " 0 136"},
+      {"Ctrl-Left", named(NK::Left, mod::kCtrl), " 0 115"},
+      {"Ctrl-Right", named(NK::Right, mod::kCtrl), " 0 116"},
+      {"Alt-Left", named(NK::Left, mod::kAlt), " 0 155"},
+      {"Alt-Up", named(NK::Up, mod::kAlt), " 0 152"},
+      {"Ctrl-Home", named(NK::Home, mod::kCtrl), " 0 119"},
+      {"Ctrl-End", named(NK::End, mod::kCtrl), " 0 117"},
+      {"Ctrl-PgUp", named(NK::PageUp, mod::kCtrl), " 0 132"},
+      {"Ctrl-PgDn", named(NK::PageDown, mod::kCtrl), " 0 118"},
+      {"Alt-X", character(U'x', mod::kAlt), " 0 45"},
+      {"Alt-1", character(U'1', mod::kAlt), " 0 120"},
+      {"keypad 4 is cursor left", named(NK::Keypad4), " 0 75"},
+      {"keypad 6 is cursor right", named(NK::Keypad6), " 0 77"},
+      {"keypad 5 types 5", named(NK::Keypad5), " 53"},
+      {"keypad 0 types 0", named(NK::Keypad0), " 48"},
+  };
+  PtyTerminal term(25, 80);
+  startDemo(&term, {"keys"}, "KEYS");
+  expectEchoes(&term, cases);
+}
+
+TEST(ConsoleTerminalTest, CursorKeysInEveryStateAreTheKeyEvents) {
+  using NK = NamedKey;
+  const std::vector<KeyCase> cases = {
+      {"left", named(NK::Left), " L"},
+      {"right", named(NK::Right), " R"},
+      {"Ctrl-Left", named(NK::Left, mod::kCtrl), " L"},
+      {"Shift-Right", named(NK::Right, mod::kShift), " R"},
+      {"Alt-Left", named(NK::Left, mod::kAlt), " L"},
+      {"keypad 4", named(NK::Keypad4), " L"},
+      {"keypad 6", named(NK::Keypad6), " R"},
+      {"up stays a key", named(NK::Up), " 0 72"},
+      {"the digit 4 stays a key", character(U'4'), " 52"},
+  };
+  PtyTerminal term(25, 80);
+  startDemo(&term, {"events"}, "EVENTS");
+  expectEchoes(&term, cases);
 }
 
 }  // namespace
