@@ -309,6 +309,32 @@ TEST(ConsoleTerminalTest, LongJobEndsWithItsLastCount) {
   EXPECT_EQ(term.pcText(19, 10, 8), " 200000 ");
 }
 
+TEST(ConsoleTerminalTest, TheProgramReportsATerminalTooSmall) {
+  PtyTerminal term(10, 30);
+  term.start(LINEFITTER_BINARY);
+  ASSERT_TRUE(term.waitForExit());
+  EXPECT_EQ(term.exitCode(), 1);
+  EXPECT_TRUE(term.restored());
+  EXPECT_NE(term.output().find("Error 5  at pgm-ctr:"), std::string::npos)
+      << term.output();
+  EXPECT_NE(term.output().find("needs a terminal of at least 40 columns and "
+                               "24 rows; this one has 30 columns and 10 rows"),
+            std::string::npos)
+      << term.output();
+}
+
+TEST(ConsoleTerminalTest, TheProgramRestoresTheTerminalAfterSigterm) {
+  PtyTerminal term(25, 80);
+  term.start(LINEFITTER_BINARY, {"--sound=off"});
+  ASSERT_TRUE(term.waitForText("[Press Any Key To Continue]"))
+      << term.screenText();
+  EXPECT_TRUE(term.altScreen());
+  term.sendSignal(SIGTERM);
+  ASSERT_TRUE(term.waitForExit());
+  EXPECT_EQ(term.exitCode(), 128 + SIGTERM);
+  EXPECT_TRUE(term.restored());
+}
+
 // One key as the terminal sends it, and the key the program reads.
 struct KeyCase {
   const char* name;
