@@ -134,6 +134,8 @@ bool Terminal::open(std::string* why) {
   erase();
   refresh();
   armTerminalRestore(restoreBytes(), gSavedModes);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(restoreTerminal) == 0;
   open_ = true;
   return true;
 }
