@@ -94,7 +94,9 @@ bool Terminal::open(std::string* why) {
     return false;
   }
   if (colours < 8) {
-    *why = "needs a terminal with colours (TERM=" + typeText + " has none)";
+    *why = "needs a terminal with colours (TERM=" + typeText +
+           (colours == 0 ? " has none)"
+                         : " has only " + std::to_string(colours) + ")");
     return false;
   }
 

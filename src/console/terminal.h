@@ -30,7 +30,9 @@ class TerminalPainter;
 /// process continues; a resize draws again at once; fatal signals restore
 /// the terminal before the process ends.
 ///
-/// Everything but `requestBell` runs on the program's thread.
+/// Everything but `requestBell` runs on the program's thread. The keyboard
+/// that the first keyboard operation names receives the keys from the
+/// reader thread: it must outlive the terminal.
 class Terminal : public Display, public KeySource {
  public:
   /// `clock` paces the drawing.
