@@ -61,6 +61,28 @@ const PictureCase kPictures[] = {
     {"bottom-right", 25, 1, "R25"},
 };
 
+// The first cell where the terminal shows other than `model` (character,
+// colours, blink), or nothing.
+std::string differenceFromModel(const PtyTerminal& term, const Screen& model) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= model.width(); ++column) {
+      PcCell shown = term.pcCell(row, column);
+      const Cell& cell = model.cell(row, column);
+      int code = cell.code == 0 || cell.code == 255 ? 32 : cell.code;
+      if (shown.code != code || shown.foreground != cell.foreground ||
+          shown.background != cell.background || shown.blink != cell.blink) {
+        return "row " + std::to_string(row) + ", column " +
+               std::to_string(column) + ": code " + std::to_string(shown.code) +
+               " " + std::to_string(shown.foreground) + " on " +
+               std::to_string(shown.background) + " instead of " +
+               std::to_string(code) + " " + std::to_string(cell.foreground) +
+               " on " + std::to_string(cell.background);
+      }
+    }
+  }
+  return {};
+}
+
 TEST(ConsoleTerminalTest, ScreenRulesShowThroughTheTerminal) {
   std::string scenario;
   std::unique_ptr<PtyTerminal> term;
@@ -75,19 +97,13 @@ TEST(ConsoleTerminalTest, ScreenRulesShowThroughTheTerminal) {
       FakeTones tones;
       Screen model(&display, &tones);
       ASSERT_TRUE(drawScenario(scenario, &model));
-      ASSERT_TRUE(term->waitForPcText(25, 1, model.rowText(25)));
-      for (int row = 1; row <= Screen::kRows; ++row) {
-        ASSERT_EQ(term->pcText(row, 1, 40), model.rowText(row))
-            << "row " << row << "\n"
-            << term->screenText();
-        for (int column = 1; column <= 40; ++column) {
-          PcCell shown = term->pcCell(row, column);
-          const Cell& cell = model.cell(row, column);
-          ASSERT_EQ(shown.foreground, cell.foreground);
-          ASSERT_EQ(shown.background, cell.background);
-          ASSERT_EQ(shown.blink, cell.blink);
-        }
-      }
+      std::string difference;
+      ASSERT_TRUE(term->waitFor([&] {
+        difference = differenceFromModel(*term, model);
+        return difference.empty();
+      })) << difference
+          << "\n"
+          << term->screenText();
     }
     EXPECT_EQ(term->pcText(c.row, c.column, static_cast<int>(c.text.size())),
               c.text);
@@ -103,7 +119,23 @@ TEST(ConsoleTerminalTest, ScreenIsCentredInAFrameOfTheBorderColour) {
                  std::to_string(size.rows));
     PtyTerminal term(size.rows, size.columns);
     startDemo(&term, {"frame"}, "TOP LEFT");
-    ASSERT_TRUE(term.waitForPcText(24, 1, "ROW 24"));
+    auto frameDrawn = [&] {
+      for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+          bool inside = row >= term.pcTop() && row < term.pcTop() + 25 &&
+                        column >= term.pcLeft() && column < term.pcLeft() + 40;
+          if (!inside && term.termCell(row, column).background != 4) {
+            return false;
+          }
+        }
+      }
+      return true;
+    };
+    ASSERT_TRUE(term.waitFor([&] {
+      return frameDrawn() && term.pcText(24, 1, 6) == "ROW 24" &&
+             term.pcText(13, 15, 10) == repeat(10, static_cast<char>(205)) &&
+             (size.rows < 25 || term.pcText(25, 1, 6) == "ROW 25");
+    })) << term.screenText();
     EXPECT_EQ(term.pcLeft(), (size.columns - 40) / 2 + 1);
     EXPECT_EQ(term.pcText(1, 1, 8), "TOP LEFT");
     EXPECT_EQ(term.pcText(1, 31, 9), "TOP RIGHT");
@@ -121,17 +153,6 @@ TEST(ConsoleTerminalTest, ScreenIsCentredInAFrameOfTheBorderColour) {
     EXPECT_EQ(rule.background, 2);
     // Row 25 shows where there is room for it.
     EXPECT_EQ(term.pcText(25, 1, 6) == "ROW 25", size.rows >= 25);
-    for (int row = 1; row <= size.rows; ++row) {
-      for (int column = 1; column <= size.columns; ++column) {
-        bool inside = row >= term.pcTop() && row < term.pcTop() + 25 &&
-                      column >= term.pcLeft() && column < term.pcLeft() + 40;
-        if (!inside) {
-          ASSERT_EQ(term.termCell(row, column).background, 4)
-              << row << "," << column << "\n"
-              << term.screenText();
-        }
-      }
-    }
   }
 }
 
@@ -150,21 +171,31 @@ TEST(ConsoleTerminalTest, GlyphsOfCodePage437OrTheirStandIns) {
       term.setEnvironment("LANG", "C");
     }
     startDemo(&term, {"glyphs"}, "ABC");
-    for (size_t i = 0; i < codes.size(); ++i) {
-      auto code = static_cast<uint8_t>(codes[i]);
-      int row = 1 + static_cast<int>(i) / 40;
-      int column = 1 + static_cast<int>(i) % 40;
-      char32_t expected = utf8 ? cp437ToUnicode(code)
-                               : static_cast<char32_t>(cp437ToAscii(code));
-      ASSERT_EQ(term.pcCell(row, column).unicode, expected) << int{code};
-    }
+    auto firstWrong = [&]() -> int {
+      for (size_t i = 0; i < codes.size(); ++i) {
+        auto code = static_cast<uint8_t>(codes[i]);
+        char32_t expected = utf8 ? cp437ToUnicode(code)
+                                 : static_cast<char32_t>(cp437ToAscii(code));
+        int row = 1 + static_cast<int>(i) / 40;
+        int column = 1 + static_cast<int>(i) % 40;
+        if (term.pcCell(row, column).unicode != expected) return code;
+      }
+      return -1;
+    };
+    EXPECT_TRUE(term.waitFor([&] { return firstWrong() < 0; }))
+        << "first code shown wrongly: " << firstWrong() << "\n"
+        << term.screenText();
   }
 }
 
 TEST(ConsoleTerminalTest, BrightColoursThroughBoldWithEightColours) {
   PtyTerminal term(25, 80);
   term.setEnvironment("TERM", "xterm");
-  startDemo(&term, {"frame"}, "TOP LEFT");
+  startDemo(&term, {"frame"}, "ROW 25");
+  ASSERT_TRUE(term.waitFor([&] {
+    return term.pcText(1, 1, 8) == "TOP LEFT" &&
+           term.pcText(24, 1, 6) == "ROW 24";
+  }));
   TermCell bright = term.termCell(term.pcTop(), term.pcLeft());
   EXPECT_TRUE(bright.bold);
   EXPECT_EQ(bright.foreground, 15);
