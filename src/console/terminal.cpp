@@ -57,6 +57,11 @@ std::string sizeText(int columns, int rows) {
          " rows";
 }
 
+std::string tooSmall(int columns, int rows) {
+  return "a terminal of at least " + sizeText(kMinColumns, kMinRows) +
+         " is needed; this one has " + sizeText(columns, rows);
+}
+
 }  // namespace
 
 Terminal::Terminal(Clock* clock) : clock_(clock) {}
@@ -71,14 +76,13 @@ Terminal::~Terminal() {
 bool Terminal::open(std::string* why) {
   if (open_) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    *why = "needs a terminal: standard input and output are not one";
+    *why = "a terminal on standard input and output is needed";
     return false;
   }
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
       (size.ws_col < kMinColumns || size.ws_row < kMinRows)) {
-    *why = "needs a terminal of at least " + sizeText(kMinColumns, kMinRows) +
-           "; this one has " + sizeText(size.ws_col, size.ws_row);
+    *why = tooSmall(size.ws_col, size.ws_row);
     return false;
   }
   // Only the character type: number forms stay those of the C locale.
@@ -89,12 +93,12 @@ bool Terminal::open(std::string* why) {
   std::string typeText = type ? type : "";
   int colours = terminalTypeColours(STDOUT_FILENO);
   if (colours < 0) {
-    *why = "needs a terminal type that the terminal database knows (TERM=" +
+    *why = "a terminal type known to the terminal database is needed (TERM=" +
            typeText + ")";
     return false;
   }
   if (colours < 8) {
-    *why = "needs a terminal with colours (TERM=" + typeText +
+    *why = "a terminal with colours is needed (TERM=" + typeText +
            (colours == 0 ? " has none)"
                          : " has only " + std::to_string(colours) + ")");
     return false;
@@ -102,7 +106,7 @@ bool Terminal::open(std::string* why) {
 
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    *why = std::string("cannot make a pipe: ") + std::strerror(errno);
+    *why = std::string("a pipe could not be made: ") + std::strerror(errno);
     return false;
   }
   wakeRead_ = pipeEnds[0];
@@ -112,14 +116,13 @@ bool Terminal::open(std::string* why) {
   use_tioctl(TRUE);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     removeTerminalSignals();
-    *why = "cannot start the terminal (TERM=" + typeText + ")";
+    *why = "the terminal could not be started (TERM=" + typeText + ")";
     return false;
   }
   if (LINES < kMinRows || COLS < kMinColumns) {
     endwin();
     removeTerminalSignals();
-    *why = "needs a terminal of at least " + sizeText(kMinColumns, kMinRows) +
-           "; this one has " + sizeText(COLS, LINES);
+    *why = tooSmall(COLS, LINES);
     return false;
   }
   start_color();

@@ -219,7 +219,8 @@ TEST(ConsoleTerminalTest, WithoutAUsableTerminalTheFailureIsReported) {
        30,
        {},
        false,
-       "needs a terminal of at least 40 columns and 24 rows; this one has 30 "
+       "a terminal of at least 40 columns and 24 rows is needed; this one has "
+       "30 "
        "columns and 10 rows"},
       {"too narrow", 25, 39, {}, false, "this one has 39 columns and 25 rows"},
       {"no colours",
@@ -227,14 +228,19 @@ TEST(ConsoleTerminalTest, WithoutAUsableTerminalTheFailureIsReported) {
        80,
        {{"TERM", "vt100"}},
        false,
-       "needs a terminal with colours (TERM=vt100 has none)"},
+       "a terminal with colours is needed (TERM=vt100 has none)"},
       {"unknown type",
        25,
        80,
        {{"TERM", "no-such-terminal"}},
        false,
-       "terminal database knows (TERM=no-such-terminal)"},
-      {"no terminal", 25, 80, {}, true, "needs a terminal"},
+       "known to the terminal database is needed (TERM=no-such-terminal)"},
+      {"no terminal",
+       25,
+       80,
+       {},
+       true,
+       "a terminal on standard input and output is needed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,8 +354,9 @@ TEST(ConsoleTerminalTest, TheProgramReportsATerminalTooSmall) {
   EXPECT_TRUE(term.restored());
   EXPECT_NE(term.output().find("Error 5  at pgm-ctr:"), std::string::npos)
       << term.output();
-  EXPECT_NE(term.output().find("needs a terminal of at least 40 columns and "
-                               "24 rows; this one has 30 columns and 10 rows"),
+  EXPECT_NE(term.output().find("a terminal of at least 40 columns and 24 "
+                               "rows is needed; this one has 30 columns and "
+                               "10 rows"),
             std::string::npos)
       << term.output();
 }
