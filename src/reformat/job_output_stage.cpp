@@ -1,5 +1,9 @@
 #include "reformat/job_output_stage.h"
 
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -9,6 +13,17 @@
 #include "reformat/status_area.h"
 
 namespace lf {
+namespace {
+
+constexpr int kCountColumn = 28;
+
+bool shows(const Cell& cell, char code, const Cell& colours) {
+  return cell.code == static_cast<uint8_t>(code) &&
+         cell.foreground == colours.foreground && cell.blink == colours.blink &&
+         cell.background == colours.background;
+}
+
+}  // namespace
 
 JobOutputStage::JobOutputStage(Console* console, Counters* counters,
                                EngineState* state)
@@ -31,19 +46,43 @@ void JobOutputStage::showProgressLabels() {
 
 void JobOutputStage::countInputLine() {
   ++counters_->inputLineCount;
-  console_->screen->moveTo(19, 28);
-  console_->screen->printNumber(counters_->inputLineCount);
-  console_->screen->endLine();
+  showCount(19, counters_->inputLineCount);
 }
 
 void JobOutputStage::emitLine(const std::string& outLine) {
   if (!console_->keyboard->readKey().empty()) abortJob();
   if (outLine.empty()) return;
   ++counters_->savedLineCount;
-  console_->screen->moveTo(21, 28);
-  console_->screen->printNumber(counters_->savedLineCount);
-  console_->screen->endLine();
+  showCount(21, counters_->savedLineCount);
   console_->files->writeLine(kOutputFile, outLine);
+}
+
+void JobOutputStage::showCount(int row, int64_t count) {
+  // The cells that already show the count's text are not written again: a
+  // count that grows by one changes one or two cells, and this runs twice
+  // for every line of a job.
+  Screen* screen = console_->screen;
+  // formatNumber's form, built without a string.
+  char buffer[24];
+  buffer[0] = count < 0 ? '-' : ' ';
+  char* end = std::to_chars(buffer + 1, std::end(buffer) - 1,
+                            count < 0 ? -static_cast<uint64_t>(count)
+                                      : static_cast<uint64_t>(count))
+                  .ptr;
+  *end++ = ' ';
+  const std::string_view text(buffer, static_cast<size_t>(end - buffer));
+  const Cell colours = screen->currentColours();
+  size_t same = 0;
+  if (kCountColumn + static_cast<int>(text.size()) - 1 <= screen->width()) {
+    while (same < text.size() &&
+           shows(screen->cell(row, kCountColumn + static_cast<int>(same)),
+                 text[same], colours)) {
+      ++same;
+    }
+  }
+  screen->moveTo(row, kCountColumn + static_cast<int>(same));
+  screen->printText(text.substr(same));
+  screen->endLine();
 }
 
 void JobOutputStage::abortJob() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "reformat/output_stage.h"
@@ -40,6 +41,10 @@ class JobOutputStage : public OutputStage {
   [[noreturn]] void abortJob();
 
  private:
+  /// Prints `count` at `row`, column 28, with the effect of one print
+  /// statement.
+  void showCount(int row, int64_t count);
+
   Console* console_;
   Counters* counters_;
   EngineState* state_;

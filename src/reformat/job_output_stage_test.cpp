@@ -51,6 +51,42 @@ TEST_F(JobOutputStageTest, ProgressLabelsAndCounts) {
   EXPECT_EQ(counters.inputLineCount, 10);
 }
 
+TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
+  // The stage writes only the cells that change; the screen must end up as
+  // a full print of the count would leave it.
+  for (int64_t first :
+       {int64_t{1}, int64_t{95}, int64_t{999'995}, int64_t{4'294'967'290}}) {
+    SCOPED_TRACE(first);
+    FakeConsole fake;
+    FakeConsole reference;
+    Counters counters{first - 1, 0};
+    EngineState state;
+    JobOutputStage stage{&fake.console, &counters, &state};
+    for (FakeConsole* f : {&fake, &reference}) {
+      f->screen.setScreenWidth(40);
+      f->screen.setColours(15, 1, 1);
+      // A count in other colours is left from before.
+      f->screen.moveTo(19, 28);
+      f->screen.printNumber(first + 7);
+      f->screen.endLine();
+      f->screen.setColours(14, 1, 1);
+    }
+    for (int64_t count = first; count < first + 10; ++count) {
+      stage.countInputLine();
+      reference.screen.moveTo(19, 28);
+      reference.screen.printNumber(count);
+      reference.screen.endLine();
+      for (int column = 1; column <= 40; ++column) {
+        ASSERT_EQ(fake.screen.cell(19, column),
+                  reference.screen.cell(19, column))
+            << "count " << count << ", column " << column;
+      }
+      ASSERT_EQ(fake.screen.row(), reference.screen.row());
+      ASSERT_EQ(fake.screen.column(), reference.screen.column());
+    }
+  }
+}
+
 TEST_F(JobOutputStageTest, WritesLinesAsTheyStandAndSkipsEmptyOnes) {
   stage.emitLine("ends in blanks  ");
   stage.emitLine("");
