@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,8 @@ struct FailureCase {
   std::optional<std::string> output;  // out.txt afterwards; none: not created
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class DriverFailureTest : public DriverTest,
                           public testing::WithParamInterface<FailureCase> {};
 
@@ -350,6 +353,8 @@ struct KeyTimingCase {
   std::string output;
   int64_t linesReadAtTheEnd;
 };
+
+void PrintTo(const KeyTimingCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverKeyTimingTest : public DriverTest,
                             public testing::WithParamInterface<KeyTimingCase> {
