@@ -105,17 +105,16 @@ void printLine(const std::string& text) {
 
 int runInteractive(const InteractiveOptions& options) {
   TerminalConsole real;
-  std::string why;
-  const bool opened = real.terminal->open(&why);
   Terminal* terminal = real.terminal.get();
   try {
     real.sink = makeToneSink(options.sound, options.recordTonesPath,
                              [terminal] { terminal->requestBell(); });
   } catch (const std::runtime_error& failure) {
-    restoreTerminal();
     printLine(std::string("linefitter: ") + failure.what());
     return 1;
   }
+  std::string why;
+  const bool opened = terminal->open(&why);
   real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
   Screen screen(terminal, real.tones.get());
   Keyboard keyboard(terminal);
