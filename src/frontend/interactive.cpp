@@ -137,6 +137,13 @@ int runInteractive(const InteractiveOptions& options) {
     printLine(exit.report);
     if (!opened) printLine(why);
     return exit.status;
+  } catch (...) {
+    // Nothing else is expected here; still, no thread may outlive the
+    // keyboard and screen it feeds, and the terminal must come back.
+    real.tones.reset();
+    real.terminal.reset();
+    restoreTerminal();
+    throw;
   }
 }
 
