@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console/console.h"
 #include "console/terminal_database.h"
@@ -152,7 +153,7 @@ bool Terminal::hasTextMode(int columns) {
 void Terminal::screenChanged(const Screen& screen) {
   screen_ = &screen;
   dirty_ = true;
-  if (clock_->now() - lastFrame_ >= kFrame) draw();
+  if (frameDue_.load(std::memory_order_relaxed)) draw();
 }
 
 void Terminal::service(Keyboard* keyboard) {
@@ -160,7 +161,7 @@ void Terminal::service(Keyboard* keyboard) {
   if (signalNotesPending() || bellRequested_.load(std::memory_order_relaxed)) {
     actOnNotes();
   }
-  if (dirty_ && clock_->now() - lastFrame_ >= kFrame) draw();
+  if (dirty_ && frameDue_.load(std::memory_order_relaxed)) draw();
 }
 
 void Terminal::waitForInput(Keyboard* keyboard,
@@ -182,8 +183,11 @@ void Terminal::requestBell() {
 
 void Terminal::attach(Keyboard* keyboard) {
   if (reader_ || !open_) return;
-  reader_ = std::make_unique<TerminalKeyReader>(STDIN_FILENO, wakeRead_,
-                                                wakeWrite_, utf8_, keyboard);
+  FrameTimer timer{clock_, kFrame, [this] {
+                     frameDue_.store(true, std::memory_order_relaxed);
+                   }};
+  reader_ = std::make_unique<TerminalKeyReader>(
+      STDIN_FILENO, wakeRead_, wakeWrite_, utf8_, keyboard, std::move(timer));
 }
 
 void Terminal::actOnNotes() {
@@ -221,7 +225,11 @@ void Terminal::draw() {
   if (!open_ || screen_ == nullptr || !terminalRestoreArmed()) return;
   painter_->paint(*screen_);
   dirty_ = false;
-  lastFrame_ = clock_->now();
+  // The next frame waits for the timer that this byte starts; until then a
+  // change only marks the screen.
+  frameDue_.store(false, std::memory_order_relaxed);
+  char byte = TerminalKeyReader::kFrameByte;
+  [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
 }
 
 void restoreTerminal() {

@@ -22,7 +22,9 @@ class TerminalPainter;
 /// The screen is drawn at most about 60 times a second while the program
 /// works, and always before it waits for a key, so that a long job writes
 /// no more to the terminal than its frames. Keys are read by a thread of
-/// its own from the first keyboard operation on.
+/// its own from the first keyboard operation on; its frame timer marks when
+/// the next frame is due, so that a change or a key test between frames
+/// costs no clock reading and no system call.
 ///
 /// Signals: SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program through the
 /// next keyboard operation, which throws ProgramExit{128 + signal}; SIGTSTP
@@ -35,7 +37,7 @@ class TerminalPainter;
 /// reader thread: it must outlive the terminal.
 class Terminal : public Display, public KeySource {
  public:
-  /// `clock` paces the drawing.
+  /// `clock` paces the drawing, on the key reader's thread.
   explicit Terminal(Clock* clock);
   /// Restores the terminal and stops the key reader.
   ~Terminal() override;
@@ -53,6 +55,7 @@ class Terminal : public Display, public KeySource {
   /// True for 40 columns once open, and for 80 where the terminal is that
   /// wide.
   bool hasTextMode(int columns) override;
+  /// Draws when a frame is due.
   void screenChanged(const Screen& screen) override;
   /// Draws when a frame is due, rings a requested bell, and acts on noted
   /// signals (may throw ProgramExit). Atomics only when nothing is due.
@@ -80,7 +83,8 @@ class Terminal : public Display, public KeySource {
   bool open_ = false;
   bool dirty_ = false;
   bool utf8_ = false;
-  Clock::Duration lastFrame_{0};
+  // Set by the key reader's frame timer, cleared by every frame.
+  std::atomic<bool> frameDue_{true};
   std::atomic<bool> bellRequested_{false};
   std::unique_ptr<TerminalKeyReader> reader_;
   int wakeRead_ = -1;

@@ -4,22 +4,38 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <utility>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/key_decoder.h"
 #include "console/keyboard.h"
 
 namespace lf {
 
+namespace {
+
+// Whole milliseconds until `left` has passed, rounded up so that a poll
+// that times out is never early; folded into `timeoutMs` (-1: none yet).
+void shortenTimeout(std::chrono::nanoseconds left, int* timeoutMs) {
+  int ms = static_cast<int>(std::max<int64_t>(
+      0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  *timeoutMs = *timeoutMs < 0 ? ms : std::min(*timeoutMs, ms);
+}
+
+}  // namespace
+
 TerminalKeyReader::TerminalKeyReader(int inputFd, int wakeRead, int wakeWrite,
-                                     bool utf8, Keyboard* keyboard)
+                                     bool utf8, Keyboard* keyboard,
+                                     FrameTimer frameTimer)
     : inputFd_(inputFd),
       wakeRead_(wakeRead),
       wakeWrite_(wakeWrite),
       utf8_(utf8),
-      keyboard_(keyboard) {
+      keyboard_(keyboard),
+      frameTimer_(std::move(frameTimer)) {
   // The thread leaves every signal to the program's thread, so that its
   // poll is never cut short and no handler runs on it.
   sigset_t all, previous;
@@ -45,12 +61,17 @@ void TerminalKeyReader::run() {
   std::vector<KeyPress> presses;
   bool inputOpen = true;
   SteadyClock::time_point lastByte;
+  bool frameTiming = false;
+  std::chrono::nanoseconds frameDeadline{0};
+  const bool timed = frameTimer_.clock != nullptr && frameTimer_.due;
   while (!stop_) {
     int timeoutMs = -1;
     if (decoder.holding()) {
-      auto left = lastByte + KeyDecoder::kEscapeDelay - SteadyClock::now();
-      timeoutMs = static_cast<int>(std::max<int64_t>(
-          0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      shortenTimeout(lastByte + KeyDecoder::kEscapeDelay - SteadyClock::now(),
+                     &timeoutMs);
+    }
+    if (frameTiming) {
+      shortenTimeout(frameDeadline - frameTimer_.clock->now(), &timeoutMs);
     }
     pollfd fds[2] = {{inputOpen ? inputFd_ : -1, POLLIN, 0},
                      {wakeRead_, POLLIN, 0}};
@@ -61,10 +82,20 @@ void TerminalKeyReader::run() {
     }
     if (stop_) return;
     if (fds[1].revents & POLLIN) {
+      bool wake = false;
+      bool frame = false;
       char drain[64];
-      while (read(wakeRead_, drain, sizeof drain) > 0) {
+      ssize_t n;
+      while ((n = read(wakeRead_, drain, sizeof drain)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+          (drain[i] == kFrameByte ? frame : wake) = true;
+        }
       }
-      keyboard_->wake();
+      if (frame && timed) {
+        frameTiming = true;
+        frameDeadline = frameTimer_.clock->now() + frameTimer_.period;
+      }
+      if (wake) keyboard_->wake();
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char bytes[512];
@@ -77,7 +108,16 @@ void TerminalKeyReader::run() {
         inputOpen = false;
       }
     }
-    if (ready == 0 && decoder.holding()) decoder.timeout(&presses);
+    // The poll may have timed out for the frame alone, so the escape delay
+    // is checked against the clock.
+    if (ready == 0 && decoder.holding() &&
+        SteadyClock::now() - lastByte >= KeyDecoder::kEscapeDelay) {
+      decoder.timeout(&presses);
+    }
+    if (frameTiming && frameTimer_.clock->now() >= frameDeadline) {
+      frameTiming = false;
+      frameTimer_.due();
+    }
     for (const KeyPress& press : presses) {
       if (press.cursorKey && keyboard_->eventsOn(*press.cursorKey)) {
         keyboard_->keyArrived(scanKey(
