@@ -10,14 +10,9 @@ namespace lf {
 
 namespace {
 
-constexpr int kStoredColumns = 80;
 constexpr int kWindowBottom = 24;
 constexpr int kBellFrequency = 800;
 constexpr double kBellTicks = 4.5;
-
-size_t cellIndex(int row, int column) {
-  return static_cast<size_t>((row - 1) * kStoredColumns + (column - 1));
-}
 
 }  // namespace
 
@@ -96,16 +91,13 @@ void Screen::printText(std::string_view text) {
 void Screen::printNumber(int64_t number) { printText(formatNumber(number)); }
 
 void Screen::endLine() {
-  newLine();
-  changed();
+  // Without a scroll only the position moves, and the display does not
+  // show it.
+  if (newLine()) changed();
 }
 
 Cell Screen::currentColours() const {
   return Cell{32, foreground_, blink_, background_};
-}
-
-const Cell& Screen::cell(int row, int column) const {
-  return cells_[cellIndex(row, column)];
 }
 
 std::string Screen::rowText(int row) const {
@@ -122,11 +114,11 @@ void Screen::changed() {
   display_->screenChanged(*this);
 }
 
-void Screen::newLine() {
+bool Screen::newLine() {
   column_ = 1;
   if (!scrollHeld_ && row_ < kWindowBottom) {
     ++row_;
-    return;
+    return false;
   }
   scrollHeld_ = false;
   auto rowStart = [this](int row) {
@@ -136,6 +128,7 @@ void Screen::newLine() {
   std::fill(rowStart(kWindowBottom), rowStart(kWindowBottom + 1),
             currentColours());
   row_ = kWindowBottom;
+  return true;
 }
 
 void Screen::putChar(uint8_t code) {

@@ -62,16 +62,23 @@ class Screen {
   int border() const { return border_; }
   /// The colours the next write uses.
   Cell currentColours() const;
-  const Cell& cell(int row, int column) const;
+  const Cell& cell(int row, int column) const {
+    return cells_[cellIndex(row, column)];
+  }
   /// The characters of one row, as codes.
   std::string rowText(int row) const;
   /// Grows by one with every change of cells, border or width.
   uint64_t version() const { return version_; }
 
  private:
-  // Implementation state is up to screen.cpp.
+  static constexpr int kStoredColumns = 80;
+
+  static size_t cellIndex(int row, int column) {
+    return static_cast<size_t>((row - 1) * kStoredColumns + (column - 1));
+  }
   void changed();
-  void newLine();
+  /// True when it scrolled.
+  bool newLine();
   void putChar(uint8_t code);
   /// Control codes 28 to 31: right, left, up, down within the window.
   void moveCursor(uint8_t code);
@@ -87,7 +94,7 @@ class Screen {
   int border_ = 0;
   bool scrollHeld_ = false;
   uint64_t version_ = 0;
-  std::vector<Cell> cells_;  // kRows * 80, row-major, 80 columns a row
+  std::vector<Cell> cells_;  // kRows * kStoredColumns, row-major
 };
 
 }  // namespace lf

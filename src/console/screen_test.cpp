@@ -370,6 +370,22 @@ TEST(ScreenTest, EveryVisibleChangeTellsTheDisplay) {
   }
 }
 
+TEST(ScreenTest, LineEndThatOnlyMovesThePositionIsNoChange) {
+  MarkedScreen m;
+  m.screen.moveTo(10, 5);
+  int changes = m.display.changes;
+  uint64_t version = m.screen.version();
+  m.screen.endLine();
+  EXPECT_EQ(m.screen.row(), 11);
+  EXPECT_EQ(m.display.changes, changes);
+  EXPECT_EQ(m.screen.version(), version);
+  m.screen.moveTo(24, 5);
+  m.screen.endLine();
+  EXPECT_EQ(m.scrolls(), 1);
+  EXPECT_GT(m.display.changes, changes);
+  EXPECT_GT(m.screen.version(), version);
+}
+
 TEST(FormatNumberTest, SignPlaceDigitsAndOneBlank) {
   struct Case {
     int64_t number;
