@@ -1,5 +1,6 @@
 #include "reformat/job_output_stage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <string_view>
@@ -16,6 +17,8 @@ namespace lf {
 namespace {
 
 constexpr int kCountColumn = 28;
+// A line end from this row or the one below it scrolls.
+constexpr int kWindowBottom = 24;
 
 bool shows(const Cell& cell, char code, const Cell& colours) {
   return cell.code == static_cast<uint8_t>(code) &&
@@ -72,17 +75,56 @@ void JobOutputStage::showCount(int row, int64_t count) {
   *end++ = ' ';
   const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const Cell colours = screen->currentColours();
-  size_t same = 0;
-  if (kCountColumn + static_cast<int>(text.size()) - 1 <= screen->width()) {
-    while (same < text.size() &&
-           shows(screen->cell(row, kCountColumn + static_cast<int>(same)),
-                 text[same], colours)) {
-      ++same;
-    }
+  if (screen->version() != shownVersion_ || !(colours == shownColours_)) {
+    shown_ = {};
   }
+  // A count that wraps, or whose line end may scroll, moves other cells:
+  // nothing is recorded then.
+  const bool fits =
+      kCountColumn + static_cast<int>(text.size()) - 1 <= screen->width() &&
+      row < kWindowBottom;
+  const size_t same = fits ? shownPrefix(row, text, colours) : 0;
   screen->moveTo(row, kCountColumn + static_cast<int>(same));
   screen->printText(text.substr(same));
   screen->endLine();
+  if (fits) {
+    ShownCount& record = recordFor(row);
+    record.row = row;
+    std::copy(text.begin(), text.end(), record.text.begin());
+    record.size = text.size();
+  } else {
+    shown_ = {};
+  }
+  shownVersion_ = screen->version();
+  shownColours_ = colours;
+}
+
+size_t JobOutputStage::shownPrefix(int row, std::string_view text,
+                                   const Cell& colours) {
+  size_t same = 0;
+  for (const ShownCount& record : shown_) {
+    if (record.row != row) continue;
+    size_t known = std::min(record.size, text.size());
+    while (same < known && record.text[same] == text[same]) ++same;
+    return same;
+  }
+  const Screen& screen = *console_->screen;
+  while (same < text.size() &&
+         shows(screen.cell(row, kCountColumn + static_cast<int>(same)),
+               text[same], colours)) {
+    ++same;
+  }
+  return same;
+}
+
+JobOutputStage::ShownCount& JobOutputStage::recordFor(int row) {
+  for (ShownCount& record : shown_) {
+    if (record.row == row) return record;
+  }
+  for (ShownCount& record : shown_) {
+    if (record.row == 0) return record;
+  }
+  return shown_[0];
 }
 
 void JobOutputStage::abortJob() {

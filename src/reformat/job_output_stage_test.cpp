@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console/fake_console.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
@@ -53,36 +55,74 @@ TEST_F(JobOutputStageTest, ProgressLabelsAndCounts) {
 
 TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
   // The stage writes only the cells that change; the screen must end up as
-  // a full print of the count would leave it.
+  // full prints of both counts would leave it, also when something else
+  // changes the screen between two counts.
+  struct Disturbance {
+    const char* name;
+    std::function<void(Screen&)> apply;
+  };
+  const Disturbance disturbances[] = {
+      {"none", [](Screen&) {}},
+      {"overwritten digits",
+       [](Screen& s) {
+         s.moveTo(19, 29);
+         s.printText("77");
+         s.endLine();
+       }},
+      {"scroll",
+       [](Screen& s) {
+         s.moveTo(24, 1);
+         s.endLine();
+       }},
+      {"colours", [](Screen& s) { s.setColours(12, 1, 1); }},
+      {"colours and back",
+       [](Screen& s) {
+         s.setColours(12, 1, 1);
+         s.setColours(14, 1, 1);
+       }},
+  };
   for (int64_t first :
        {int64_t{1}, int64_t{95}, int64_t{999'995}, int64_t{4'294'967'290}}) {
-    SCOPED_TRACE(first);
-    FakeConsole fake;
-    FakeConsole reference;
-    Counters counters{first - 1, 0};
-    EngineState state;
-    JobOutputStage stage{&fake.console, &counters, &state};
-    for (FakeConsole* f : {&fake, &reference}) {
-      f->screen.setScreenWidth(40);
-      f->screen.setColours(15, 1, 1);
-      // A count in other colours is left from before.
-      f->screen.moveTo(19, 28);
-      f->screen.printNumber(first + 7);
-      f->screen.endLine();
-      f->screen.setColours(14, 1, 1);
-    }
-    for (int64_t count = first; count < first + 10; ++count) {
-      stage.countInputLine();
-      reference.screen.moveTo(19, 28);
-      reference.screen.printNumber(count);
-      reference.screen.endLine();
-      for (int column = 1; column <= 40; ++column) {
-        ASSERT_EQ(fake.screen.cell(19, column),
-                  reference.screen.cell(19, column))
-            << "count " << count << ", column " << column;
+    for (const Disturbance& disturbance : disturbances) {
+      SCOPED_TRACE(testing::Message() << first << ", " << disturbance.name);
+      FakeConsole fake;
+      FakeConsole reference;
+      Counters counters{first - 1, first - 1};
+      EngineState state;
+      JobOutputStage stage{&fake.console, &counters, &state};
+      fake.files.openForWriting(2, "NULL:");
+      for (FakeConsole* f : {&fake, &reference}) {
+        f->screen.setScreenWidth(40);
+        f->screen.setColours(15, 1, 1);
+        // A count in other colours is left from before.
+        f->screen.moveTo(19, 28);
+        f->screen.printNumber(first + 7);
+        f->screen.endLine();
+        f->screen.setColours(14, 1, 1);
       }
-      ASSERT_EQ(fake.screen.row(), reference.screen.row());
-      ASSERT_EQ(fake.screen.column(), reference.screen.column());
+      for (int64_t count = first; count < first + 10; ++count) {
+        if (count == first + 5) {
+          disturbance.apply(fake.screen);
+          disturbance.apply(reference.screen);
+        }
+        stage.countInputLine();
+        stage.emitLine("x");
+        for (int row : {19, 21}) {
+          reference.screen.moveTo(row, 28);
+          reference.screen.printNumber(count);
+          reference.screen.endLine();
+        }
+        for (int row = 1; row <= Screen::kRows; ++row) {
+          for (int column = 1; column <= 40; ++column) {
+            ASSERT_EQ(fake.screen.cell(row, column),
+                      reference.screen.cell(row, column))
+                << "count " << count << ", row " << row << ", column "
+                << column;
+          }
+        }
+        ASSERT_EQ(fake.screen.row(), reference.screen.row());
+        ASSERT_EQ(fake.screen.column(), reference.screen.column());
+      }
     }
   }
 }
