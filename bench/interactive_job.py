@@ -68,11 +68,19 @@ def build_floor(out_dir):
     return program
 
 
+def remove_file(path):
+    """Both the job and the floor start on a new output file, so emptying
+    an old one is never part of either time."""
+    if os.path.exists(path):
+        os.remove(path)
+
+
 def floor_seconds(out_dir, lines_file):
     program = build_floor(out_dir)
-    result = subprocess.run(
-        [program, lines_file, os.path.join(out_dir, "write_floor.out")],
-        check=True, stdout=subprocess.PIPE)
+    output = os.path.join(out_dir, "write_floor.out")
+    remove_file(output)
+    result = subprocess.run([program, lines_file, output], check=True,
+                            stdout=subprocess.PIPE)
     return float(result.stdout)
 
 
@@ -127,6 +135,7 @@ def run_job(program, corpus, out_dir):
     session.send(b" ")
     session.read_until(b"Pagefitter")
     output = os.path.join(out_dir, "interactive.out")
+    remove_file(output)
     for answer in (os.path.basename(corpus), os.path.relpath(
             output, os.path.dirname(corpus)), "60"):
         session.send(answer.encode() + b"\r")
