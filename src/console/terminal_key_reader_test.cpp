@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/keyboard.h"
 
 namespace lf {
@@ -103,6 +106,42 @@ TEST_F(TerminalKeyReaderTest, WakeByteEndsAWaitAlsoAfterTheInputEnds) {
     keyboard_.blockForArrival(seconds(30));
     EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(20));
   }
+}
+
+TEST(TerminalKeyReaderFrameTest, FrameByteCallsTheTimerOncePeriodLater) {
+  int wake[2];
+  ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ThreadSource source;
+  Keyboard keyboard(&source);
+  SystemClock clock;
+  constexpr std::chrono::milliseconds kPeriod{20};
+  std::mutex mutex;
+  std::condition_variable called;
+  int calls = 0;
+  {
+    TerminalKeyReader reader(input[0], wake[0], wake[1], true, &keyboard,
+                             FrameTimer{&clock, kPeriod, [&] {
+                                          std::lock_guard lock(mutex);
+                                          ++calls;
+                                          called.notify_all();
+                                        }});
+    for (int frame = 1; frame <= 2; ++frame) {
+      SCOPED_TRACE(frame);
+      auto start = std::chrono::steady_clock::now();
+      char byte = TerminalKeyReader::kFrameByte;
+      ASSERT_EQ(write(wake[1], &byte, 1), 1);
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(
+          called.wait_for(lock, seconds(10), [&] { return calls == frame; }));
+      EXPECT_GE(std::chrono::steady_clock::now() - start, kPeriod);
+    }
+    // No key arrived and no frame byte is left: nothing more is due.
+    EXPECT_TRUE(keyboard.readKey().empty());
+  }
+  EXPECT_EQ(calls, 2);
+  for (int fd : {wake[0], wake[1], input[0], input[1]}) close(fd);
 }
 
 }  // namespace
