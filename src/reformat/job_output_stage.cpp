@@ -1,8 +1,6 @@
 #include "reformat/job_output_stage.h"
 
 #include <algorithm>
-#include <charconv>
-#include <iterator>
 #include <string_view>
 
 #include "console/console.h"
@@ -16,9 +14,9 @@
 namespace lf {
 namespace {
 
+constexpr int kProcessingRow = 19;
+constexpr int kSavedRow = 21;
 constexpr int kCountColumn = 28;
-// A line end from this row or the one below it scrolls.
-constexpr int kWindowBottom = 24;
 
 bool shows(const Cell& cell, char code, const Cell& colours) {
   return cell.code == static_cast<uint8_t>(code) &&
@@ -49,82 +47,66 @@ void JobOutputStage::showProgressLabels() {
 
 void JobOutputStage::countInputLine() {
   ++counters_->inputLineCount;
-  showCount(19, counters_->inputLineCount);
+  showCount(kProcessingRow, counters_->inputLineCount);
 }
 
 void JobOutputStage::emitLine(const std::string& outLine) {
   if (!console_->keyboard->readKey().empty()) abortJob();
   if (outLine.empty()) return;
   ++counters_->savedLineCount;
-  showCount(21, counters_->savedLineCount);
+  showCount(kSavedRow, counters_->savedLineCount);
   console_->files->writeLine(kOutputFile, outLine);
 }
 
 void JobOutputStage::showCount(int row, int64_t count) {
   // The cells that already show the count's text are not written again: a
   // count that grows by one changes one or two cells, and this runs twice
-  // for every line of a job.
+  // for every line of a job. What the screen shows is known from the
+  // stage's own last prints while nothing else has changed the screen, and
+  // read from its cells otherwise.
   Screen* screen = console_->screen;
-  // formatNumber's form, built without a string.
-  char buffer[24];
-  buffer[0] = count < 0 ? '-' : ' ';
-  char* end = std::to_chars(buffer + 1, std::end(buffer) - 1,
-                            count < 0 ? -static_cast<uint64_t>(count)
-                                      : static_cast<uint64_t>(count))
-                  .ptr;
-  *end++ = ' ';
-  const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const Cell colours = screen->currentColours();
   if (screen->version() != shownVersion_ || !(colours == shownColours_)) {
     shown_ = {};
   }
-  // A count that wraps, or whose line end may scroll, moves other cells:
-  // nothing is recorded then.
-  const bool fits =
-      kCountColumn + static_cast<int>(text.size()) - 1 <= screen->width() &&
-      row < kWindowBottom;
-  const size_t same = fits ? shownPrefix(row, text, colours) : 0;
+  ShownCount& record = shown_[row == kSavedRow ? 1 : 0];
+  size_t same = 0;
+  if (record.printed && record.count.value() + 1 == count) {
+    same = record.count.increment();
+  } else {
+    CountText fresh;
+    fresh.set(count);
+    std::string_view text = fresh.text();
+    if (record.printed) {
+      std::string_view old = record.count.text();
+      same = static_cast<size_t>(
+          std::mismatch(text.begin(), text.end(), old.begin(), old.end())
+              .first -
+          text.begin());
+    } else if (kCountColumn + static_cast<int>(text.size()) - 1 <=
+               screen->width()) {
+      while (same < text.size() &&
+             shows(screen->cell(row, kCountColumn + static_cast<int>(same)),
+                   text[same], colours)) {
+        ++same;
+      }
+    }
+    record.count = fresh;
+  }
+  const std::string_view text = record.count.text();
+  // A count that wraps moves other cells: it is printed whole and nothing
+  // is recorded.
+  record.printed =
+      kCountColumn + static_cast<int>(text.size()) - 1 <= screen->width();
+  if (!record.printed) {
+    same = 0;
+    shown_ = {};
+  }
   screen->moveTo(row, kCountColumn + static_cast<int>(same));
   screen->printText(text.substr(same));
   screen->endLine();
-  if (fits) {
-    ShownCount& record = recordFor(row);
-    record.row = row;
-    std::copy(text.begin(), text.end(), record.text.begin());
-    record.size = text.size();
-  } else {
-    shown_ = {};
-  }
   shownVersion_ = screen->version();
   shownColours_ = colours;
-}
-
-size_t JobOutputStage::shownPrefix(int row, std::string_view text,
-                                   const Cell& colours) {
-  size_t same = 0;
-  for (const ShownCount& record : shown_) {
-    if (record.row != row) continue;
-    size_t known = std::min(record.size, text.size());
-    while (same < known && record.text[same] == text[same]) ++same;
-    return same;
-  }
-  const Screen& screen = *console_->screen;
-  while (same < text.size() &&
-         shows(screen.cell(row, kCountColumn + static_cast<int>(same)),
-               text[same], colours)) {
-    ++same;
-  }
-  return same;
-}
-
-JobOutputStage::ShownCount& JobOutputStage::recordFor(int row) {
-  for (ShownCount& record : shown_) {
-    if (record.row == row) return record;
-  }
-  for (ShownCount& record : shown_) {
-    if (record.row == 0) return record;
-  }
-  return shown_[0];
 }
 
 void JobOutputStage::abortJob() {

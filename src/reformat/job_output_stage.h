@@ -1,12 +1,11 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "console/screen.h"
+#include "reformat/count_text.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
@@ -45,28 +44,20 @@ class JobOutputStage : public OutputStage {
   [[noreturn]] void abortJob();
 
  private:
-  /// A count text that the stage printed at `row`, column 28 (row 0: none).
-  struct ShownCount {
-    int row = 0;
-    std::array<char, 24> text{};
-    size_t size = 0;
-  };
-
-  /// Prints `count` at `row`, column 28, with the effect of one print
-  /// statement.
+  /// Prints `count` at `row` (19 or 21), column 28, with the effect of one
+  /// print statement.
   void showCount(int row, int64_t count);
-  /// How many leading characters of `text` the screen already shows at
-  /// `row`, column 28, in `colours`: from the record of the stage's own
-  /// prints while nothing else has changed the screen, else from its cells.
-  size_t shownPrefix(int row, std::string_view text, const Cell& colours);
-  /// The record of `row`, or the one to reuse for it.
-  ShownCount& recordFor(int row);
 
   Console* console_;
   Counters* counters_;
   EngineState* state_;
-  // The counts as the stage last printed them, valid while the screen's
-  // version and colours are those after that print.
+  // The counts as the stage last printed them on rows 19 and 21 (when
+  // `printed`), valid while the screen's version and colours are those
+  // after the last print.
+  struct ShownCount {
+    bool printed = false;
+    CountText count;
+  };
   std::array<ShownCount, 2> shown_{};
   uint64_t shownVersion_ = 0;
   Cell shownColours_{};
