@@ -14,6 +14,13 @@ constexpr int kWindowBottom = 24;
 constexpr int kBellFrequency = 800;
 constexpr double kBellTicks = 4.5;
 
+// Codes 7, 9 to 13 and 28 to 31 act instead of showing a glyph.
+constexpr uint32_t kControlCodes = (1u << 7) | (0x1fu << 9) | (0xfu << 28);
+
+bool isControl(uint8_t code) {
+  return code < 32 && ((kControlCodes >> code) & 1u) != 0;
+}
+
 }  // namespace
 
 std::string formatNumber(int64_t number) {
@@ -84,7 +91,21 @@ void Screen::printText(std::string_view text) {
   // With a held-back scroll the next character starts a new row anyway.
   int column = scrollHeld_ ? 1 : column_;
   if (column + length - 1 > width_ && length <= width_) newLine();
-  for (char c : text) putChar(static_cast<uint8_t>(c));
+  size_t done = 0;
+  if (!scrollHeld_ && column_ + length - 1 < width_) {
+    // The item ends inside the row: its glyphs are stored directly, up to
+    // the first control code.
+    const Cell colours = currentColours();
+    Cell* target = &cells_[cellIndex(row_, column_)];
+    for (; done < text.size(); ++done) {
+      auto code = static_cast<uint8_t>(text[done]);
+      if (isControl(code)) break;
+      target[done] = colours;
+      target[done].code = code;
+    }
+    column_ += static_cast<int>(done);
+  }
+  for (; done < text.size(); ++done) putChar(static_cast<uint8_t>(text[done]));
   changed();
 }
 
@@ -94,10 +115,6 @@ void Screen::endLine() {
   // Without a scroll only the position moves, and the display does not
   // show it.
   if (newLine()) changed();
-}
-
-Cell Screen::currentColours() const {
-  return Cell{32, foreground_, blink_, background_};
 }
 
 std::string Screen::rowText(int row) const {

@@ -61,7 +61,9 @@ class Screen {
   int column() const { return column_; }
   int border() const { return border_; }
   /// The colours the next write uses.
-  Cell currentColours() const;
+  Cell currentColours() const {
+    return Cell{32, foreground_, blink_, background_};
+  }
   const Cell& cell(int row, int column) const {
     return cells_[cellIndex(row, column)];
   }

@@ -299,6 +299,39 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+TEST(ScreenTest, AnItemActsAsItsCharactersOneByOneAfterItsWrap) {
+  // An item that needs no wrap first is the same as its characters printed
+  // as items of one, wherever it starts and whatever codes it holds.
+  const std::string texts[] = {"ab",      "0123456789",  item(39),   item(40),
+                               "a\tb\nc", "xy\x1d\x1dz", "\x16\xcd "};
+  for (int row : {5, 24, 25}) {
+    for (int column : {1, 2, 30, 38, 39, 40}) {
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::Message() << row << ", " << column << ", "
+                                        << testing::PrintToString(text));
+        MarkedScreen whole;
+        MarkedScreen single;
+        whole.screen.moveTo(row, column);
+        whole.screen.printText(text);
+        single.screen.moveTo(row, column);
+        int length = static_cast<int>(text.size());
+        if (column + length - 1 > 40 && length <= 40) single.screen.endLine();
+        for (char c : text) single.screen.printText(std::string(1, c));
+        ASSERT_EQ(whole.screen.row(), single.screen.row());
+        ASSERT_EQ(whole.screen.column(), single.screen.column());
+        for (int r = 1; r <= Screen::kRows; ++r) {
+          ASSERT_EQ(whole.screen.rowText(r), single.screen.rowText(r)) << r;
+        }
+        // The held-back scroll is the same too.
+        whole.screen.printText("!");
+        single.screen.printText("!");
+        ASSERT_EQ(whole.screen.rowText(24), single.screen.rowText(24));
+        ASSERT_EQ(whole.screen.row(), single.screen.row());
+      }
+    }
+  }
+}
+
 TEST(ScreenTest, FormFeedClearsTheScreen) {
   MarkedScreen m;
   m.screen.moveTo(5, 5);
