@@ -270,9 +270,14 @@ void FileTable::writeLine(int fileNumber, std::string_view text) {
       file.gathered->write(text, "\r\n");
       return;
     }
-    lineBuffer_.assign(text);
-    lineBuffer_ += "\r\n";
-    file.output->write(lineBuffer_);
+    // Text and line end go to the host in one call, from a buffer that
+    // only grows.
+    const size_t size = text.size() + 2;
+    if (lineBuffer_.size() < size) lineBuffer_.resize(size);
+    std::copy(text.begin(), text.end(), lineBuffer_.begin());
+    lineBuffer_[size - 2] = kCarriageReturn;
+    lineBuffer_[size - 1] = kLineFeed;
+    file.output->write(std::string_view(lineBuffer_.data(), size));
   });
 }
 

@@ -102,7 +102,7 @@ class FileTable {
   std::filesystem::path startDirectory_;
   OutputBuffering buffering_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
-  std::string lineBuffer_;  // the bytes of one written line and its end
+  std::vector<char> lineBuffer_;  // the bytes of one written line and its end
 };
 
 }  // namespace lf
