@@ -12,10 +12,12 @@ namespace lf {
 
 namespace {
 
-bool isTrimChar(char c) {
+// A function object rather than a function, so that the searches below
+// inline it.
+constexpr auto isTrimChar = [](char c) {
   unsigned char code = static_cast<unsigned char>(c);
   return code < 33 || code > 126;
-}
+};
 
 // Removes the trim characters at both ends of `line` with at most two
 // erases; a line of nothing but trim characters becomes empty.
