@@ -117,6 +117,35 @@ void Screen::endLine() {
   if (newLine()) changed();
 }
 
+void Screen::printLine(int row, int column, std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  // Glyphs that end inside a row above the window's bottom need none of the
+  // wrapping and scrolling rules: they are stored, and the line end moves
+  // to the next row.
+  bool plain = row >= 1 && row < kWindowBottom && column >= 1 &&
+               column + length - 1 < width_ &&
+               std::none_of(text.begin(), text.end(), [](char c) {
+                 return isControl(static_cast<uint8_t>(c));
+               });
+  if (!plain) {
+    moveTo(row, column);
+    printText(text);
+    endLine();
+    return;
+  }
+  const Cell colours = currentColours();
+  Cell* target = &cells_[cellIndex(row, column)];
+  for (char c : text) {
+    *target = colours;
+    target->code = static_cast<uint8_t>(c);
+    ++target;
+  }
+  row_ = row + 1;
+  column_ = 1;
+  scrollHeld_ = false;
+  if (length > 0) changed();
+}
+
 std::string Screen::rowText(int row) const {
   std::string text(static_cast<size_t>(width_), ' ');
   for (int column = 1; column <= width_; ++column) {

@@ -55,6 +55,10 @@ class Screen {
   void printNumber(int64_t number);
   /// Column 1 of the next row, scrolling rows 1 to 24 from row 24 or 25.
   void endLine();
+  /// One print statement of one item: `moveTo(row, column)`,
+  /// `printText(text)`, `endLine()`, with their effects and failures, in
+  /// one call.
+  void printLine(int row, int column, std::string_view text);
 
   int width() const { return width_; }
   int row() const { return row_; }

@@ -332,6 +332,42 @@ TEST(ScreenTest, AnItemActsAsItsCharactersOneByOneAfterItsWrap) {
   }
 }
 
+TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
+  const std::string texts[] = {"",       "ab",   item(11),  item(12),
+                               item(40), "a\nb", "\x16\xcd"};
+  for (int row : {1, 19, 23, 24, 25}) {
+    for (int column : {1, 28, 29, 30, 40}) {
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::Message() << row << ", " << column << ", "
+                                        << testing::PrintToString(text));
+        MarkedScreen one;
+        MarkedScreen three;
+        one.screen.setColours(14, 1, 1);
+        three.screen.setColours(14, 1, 1);
+        int changes = one.display.changes;
+        one.screen.printLine(row, column, text);
+        three.screen.moveTo(row, column);
+        three.screen.printText(text);
+        three.screen.endLine();
+        ASSERT_EQ(one.screen.row(), three.screen.row());
+        ASSERT_EQ(one.screen.column(), three.screen.column());
+        for (int r = 1; r <= Screen::kRows; ++r) {
+          for (int c = 1; c <= 40; ++c) {
+            ASSERT_EQ(one.screen.cell(r, c), three.screen.cell(r, c))
+                << r << ", " << c;
+          }
+        }
+        EXPECT_EQ(one.display.changes > changes,
+                  !text.empty() || one.scrolls() > 0);
+      }
+    }
+  }
+  MarkedScreen m;
+  expectKind5([&] { m.screen.printLine(10, 41, "x"); }, "moveTo");
+  expectKind5([&] { m.screen.printLine(0, 1, "x"); }, "moveTo");
+  EXPECT_EQ(m.scrolls(), 0);
+}
+
 TEST(ScreenTest, FormFeedClearsTheScreen) {
   MarkedScreen m;
   m.screen.moveTo(5, 5);

@@ -102,9 +102,8 @@ void JobOutputStage::showCount(int row, int64_t count) {
     same = 0;
     shown_ = {};
   }
-  screen->moveTo(row, kCountColumn + static_cast<int>(same));
-  screen->printText(text.substr(same));
-  screen->endLine();
+  screen->printLine(row, kCountColumn + static_cast<int>(same),
+                    text.substr(same));
   shownVersion_ = screen->version();
   shownColours_ = colours;
 }
