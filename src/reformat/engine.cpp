@@ -123,7 +123,10 @@ void Engine::fitWorkLine(size_t margin) {
       throw WordTooLong(firstLongWordLength(workLine, margin));
     }
     const size_t column = static_cast<const char*>(blank) - text + 1;
-    outLine.assign(text, column - 1);
+    // Clearing and appending into the reserved room is cheaper than a
+    // general assignment.
+    outLine.clear();
+    outLine.append(text, column - 1);
     // The break blank and the trim characters after it are skipped; the
     // last character is never a trim character, so something is left.
     start = static_cast<size_t>(
