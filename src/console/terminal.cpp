@@ -157,7 +157,7 @@ void Terminal::screenChanged(const Screen& screen) {
 }
 
 void Terminal::service(Keyboard* keyboard) {
-  attach(keyboard);
+  if (!reader_) attach(keyboard);
   if (signalNotesPending() || bellRequested_.load(std::memory_order_relaxed)) {
     actOnNotes();
   }

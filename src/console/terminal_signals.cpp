@@ -24,7 +24,6 @@ std::atomic<int> gExitSignal{0};
 std::atomic<bool> gResized{false};
 std::atomic<bool> gStopAsked{false};
 std::atomic<bool> gContinued{false};
-std::atomic<bool> gAnyNote{false};
 
 std::atomic<bool> gRestoreArmed{false};
 char gRestoreBytes[256];
@@ -58,7 +57,7 @@ void onNoteSignal(int signal) {
     int none = 0;
     gExitSignal.compare_exchange_strong(none, signal);
   }
-  gAnyNote = true;
+  gSignalNoted = true;
   wakeReader();
   errno = savedErrno;
 }
@@ -115,10 +114,8 @@ void removeTerminalSignals() {
   gWakeFd = -1;
 }
 
-bool signalNotesPending() { return gAnyNote.load(std::memory_order_relaxed); }
-
 SignalNotes takeSignalNotes() {
-  gAnyNote = false;
+  gSignalNoted = false;
   SignalNotes notes;
   notes.exitSignal = gExitSignal.exchange(0);
   notes.resized = gResized.exchange(false);

@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <atomic>
 #include <string_view>
 
 namespace lf {
@@ -26,8 +27,14 @@ struct SignalNotes {
 void installTerminalSignals(int wakeFd);
 /// Puts back the handlers that were in force before `installTerminalSignals`.
 void removeTerminalSignals();
-/// Whether notes wait to be taken. Atomics only.
-bool signalNotesPending();
+/// Set by every noting handler, cleared by `takeSignalNotes`.
+inline std::atomic<bool> gSignalNoted{false};
+
+/// Whether notes wait to be taken. One atomic load, inline: every key test
+/// asks.
+inline bool signalNotesPending() {
+  return gSignalNoted.load(std::memory_order_relaxed);
+}
 /// Takes the notes, leaving none.
 SignalNotes takeSignalNotes();
 
