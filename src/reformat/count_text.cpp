@@ -17,7 +17,7 @@ void CountText::set(int64_t count) {
   size_ = static_cast<size_t>(end - chars_.data());
 }
 
-size_t CountText::increment() {
+size_t CountText::carry() {
   // Digits run from index 1 to the one before the closing blank.
   size_t last = size_ - 2;
   size_t digit = last;
