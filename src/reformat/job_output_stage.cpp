@@ -24,6 +24,11 @@ bool shows(const Cell& cell, char code, const Cell& colours) {
          cell.background == colours.background;
 }
 
+// Whether a count printed from column 28 ends inside the row.
+bool fitsInRow(const Screen& screen, std::string_view text) {
+  return kCountColumn + static_cast<int>(text.size()) - 1 <= screen.width();
+}
+
 }  // namespace
 
 JobOutputStage::JobOutputStage(Console* console, Counters* counters,
@@ -66,44 +71,44 @@ void JobOutputStage::showCount(int row, int64_t count) {
   // read from its cells otherwise.
   Screen* screen = console_->screen;
   const Cell colours = screen->currentColours();
-  if (screen->version() != shownVersion_ || !(colours == shownColours_)) {
-    shown_ = {};
-  }
   ShownCount& record = shown_[row == kSavedRow ? 1 : 0];
-  size_t same = 0;
-  if (record.printed && record.count.value() + 1 == count) {
-    same = record.count.increment();
-  } else {
-    CountText fresh;
-    fresh.set(count);
-    std::string_view text = fresh.text();
-    if (record.printed) {
-      std::string_view old = record.count.text();
-      same = static_cast<size_t>(
-          std::mismatch(text.begin(), text.end(), old.begin(), old.end())
-              .first -
-          text.begin());
-    } else if (kCountColumn + static_cast<int>(text.size()) - 1 <=
-               screen->width()) {
-      while (same < text.size() &&
-             shows(screen->cell(row, kCountColumn + static_cast<int>(same)),
-                   text[same], colours)) {
-        ++same;
-      }
+  const bool known =
+      screen->version() == shownVersion_ && colours == shownColours_;
+  if (known && record.printed && record.count.value() + 1 == count) {
+    // The usual step: the record steps with the count.
+    const size_t same = record.count.increment();
+    const std::string_view text = record.count.text();
+    if (fitsInRow(*screen, text)) {
+      screen->printLine(row, kCountColumn + static_cast<int>(same),
+                        text.substr(same));
+      shownVersion_ = screen->version();
+      return;
     }
-    record.count = fresh;
   }
-  const std::string_view text = record.count.text();
-  // A count that wraps moves other cells: it is printed whole and nothing
-  // is recorded.
-  record.printed =
-      kCountColumn + static_cast<int>(text.size()) - 1 <= screen->width();
-  if (!record.printed) {
-    same = 0;
+  if (!known) shown_ = {};
+  CountText fresh;
+  fresh.set(count);
+  const std::string_view text = fresh.text();
+  size_t same = 0;
+  if (!fitsInRow(*screen, text)) {
+    // A count that wraps moves other cells: it is printed whole and
+    // nothing is recorded.
     shown_ = {};
+  } else if (record.printed) {
+    const std::string_view old = record.count.text();
+    same = static_cast<size_t>(
+        std::mismatch(text.begin(), text.end(), old.begin(), old.end()).first -
+        text.begin());
+  } else {
+    while (same < text.size() &&
+           shows(screen->cell(row, kCountColumn + static_cast<int>(same)),
+                 text[same], colours)) {
+      ++same;
+    }
   }
   screen->printLine(row, kCountColumn + static_cast<int>(same),
                     text.substr(same));
+  if (fitsInRow(*screen, text)) record = {true, fresh};
   shownVersion_ = screen->version();
   shownColours_ = colours;
 }

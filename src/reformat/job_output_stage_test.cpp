@@ -82,7 +82,9 @@ TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
        }},
   };
   for (int64_t first :
-       {int64_t{1}, int64_t{95}, int64_t{999'995}, int64_t{4'294'967'290}}) {
+       {int64_t{1}, int64_t{95}, int64_t{999'995}, int64_t{4'294'967'290},
+        // Grows past the row's end: then the count wraps.
+        int64_t{99'999'999'997}}) {
     for (const Disturbance& disturbance : disturbances) {
       SCOPED_TRACE(testing::Message() << first << ", " << disturbance.name);
       FakeConsole fake;
