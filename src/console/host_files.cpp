@@ -29,23 +29,43 @@ void closeDescriptor(int fd) {
   if (::close(fd) != 0 && errno != EINTR) raiseHostError(errno);
 }
 
+// A descriptor that is closed with its stream when the stream opened it,
+// and only let go when it was borrowed (standard input and output).
+class Descriptor {
+ public:
+  Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+
+  int get() const { return fd_; }
+  void close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (owned_ && fd >= 0) closeDescriptor(fd);
+  }
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
 class DescriptorInput : public ByteInput {
  public:
   DescriptorInput(int fd, bool owned, std::optional<uint64_t> size,
                   std::optional<FileIdentity> identity)
-      : fd_(fd), owned_(owned), size_(size), identity_(identity) {}
-  ~DescriptorInput() override {
-    if (owned_ && fd_ >= 0) ::close(fd_);
-  }
+      : fd_(fd, owned), size_(size), identity_(identity) {}
 
   size_t read(char* buffer, size_t size) override {
     for (;;) {
-      ssize_t n = ::read(fd_, buffer, size);
+      ssize_t n = ::read(fd_.get(), buffer, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
         // A descriptor left non-blocking by whoever handed it to us.
-        pollfd wait{fd_, POLLIN, 0};
+        pollfd wait{fd_.get(), POLLIN, 0};
         ::poll(&wait, 1, -1);
         continue;
       }
@@ -56,31 +76,23 @@ class DescriptorInput : public ByteInput {
   std::optional<uint64_t> sizeAtOpening() const override { return size_; }
   std::optional<FileIdentity> identity() const override { return identity_; }
 
-  void close() override {
-    int fd = fd_;
-    fd_ = -1;
-    if (owned_ && fd >= 0) closeDescriptor(fd);
-  }
+  void close() override { fd_.close(); }
 
  private:
-  int fd_;
-  bool owned_;
+  Descriptor fd_;
   std::optional<uint64_t> size_;
   std::optional<FileIdentity> identity_;
 };
 
 class DescriptorOutput : public ByteOutput {
  public:
-  DescriptorOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  ~DescriptorOutput() override {
-    if (owned_ && fd_ >= 0) ::close(fd_);
-  }
+  DescriptorOutput(int fd, bool owned) : fd_(fd, owned) {}
 
   void write(std::string_view bytes) override {
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-      ssize_t n = ::write(fd_, data, left);
+      ssize_t n = ::write(fd_.get(), data, left);
       if (n < 0) {
         if (errno == EINTR) continue;
         raiseHostError(errno);
@@ -91,15 +103,10 @@ class DescriptorOutput : public ByteOutput {
     }
   }
 
-  void close() override {
-    int fd = fd_;
-    fd_ = -1;
-    if (owned_ && fd >= 0) closeDescriptor(fd);
-  }
+  void close() override { fd_.close(); }
 
  private:
-  int fd_;
-  bool owned_;
+  Descriptor fd_;
 };
 
 class NullInput : public ByteInput {
