@@ -43,40 +43,40 @@ std::unique_ptr<SdlSink> SdlSink::open() {
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SdlSink> sink(new SdlSink());
-  SDL_AudioSpec want{};
-  want.freq = 44100;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = &SdlSink::fill;
-  want.userdata = sink.get();
+  sink->spec_.freq = 44100;
+  sink->spec_.format = AUDIO_S16SYS;
+  sink->spec_.channels = 1;
+  sink->spec_.samples = 512;
+  sink->spec_.callback = &SdlSink::fill;
+  sink->spec_.userdata = sink.get();
   SDL_AudioSpec have{};
-  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &sink->spec_, &have,
                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (sink->device_ == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  sink->spec_.freq = have.freq;
   sink->wave_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
   sink->output_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
-  SDL_PauseAudioDevice(sink->device_, 0);
+  // Between runs the device is closed: an open one keeps a thread busy
+  // streaming silence, which would cost an idle program its quiet.
+  sink->closeDevice();
   return sink;
 }
 
 SdlSink::~SdlSink() {
-  // Lets the last run, which sounds a little late, finish.
-  for (int waited = 0; waited < kDrainLimitMilliseconds; waited += 5) {
-    SDL_LockAudioDevice(device_);
-    bool empty = segments_.empty();
-    SDL_UnlockAudioDevice(device_);
-    if (empty) break;
-    SDL_Delay(5);
-  }
-  SDL_CloseAudioDevice(device_);
+  drainAndClose();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSink::sound(int frequency, Clock::Duration duration) {
+  if (device_ == 0) {
+    QuietStderr quiet;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+    if (device_ == 0) return;  // the player keeps the time all the same
+    SDL_PauseAudioDevice(device_, 0);
+  }
   int64_t samples = wave_->samplesFor(duration);
   SDL_LockAudioDevice(device_);
   bool startsRun = !inRun_;
@@ -90,13 +90,33 @@ void SdlSink::sound(int frequency, Clock::Duration duration) {
 }
 
 void SdlSink::silence(Clock::Duration cut) {
-  if (cut > Clock::Duration{0}) {
+  if (cut > Clock::Duration{0} && device_ != 0) {
     SDL_LockAudioDevice(device_);
     segments_.clear();
     SDL_UnlockAudioDevice(device_);
   }
   wave_->reset();
   inRun_ = false;
+  drainAndClose();
+}
+
+void SdlSink::drainAndClose() {
+  if (device_ == 0) return;
+  // Lets the run, which sounds a little late, finish.
+  for (int waited = 0; waited < kDrainLimitMilliseconds; waited += 5) {
+    SDL_LockAudioDevice(device_);
+    bool empty = segments_.empty();
+    SDL_UnlockAudioDevice(device_);
+    if (empty) break;
+    SDL_Delay(5);
+  }
+  closeDevice();
+}
+
+void SdlSink::closeDevice() {
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  segments_.clear();
 }
 
 void SdlSink::fill(void* self, Uint8* bytes, int length) {

@@ -11,9 +11,9 @@
 
 namespace lf {
 
-/// Sounds the tones as square waves on the default SDL2 audio device. Each
-/// run starts a few milliseconds late so that the device never runs dry
-/// between back-to-back sounds.
+/// Sounds the tones as square waves on the default SDL2 audio device, open
+/// only while a run of tones sounds. Each run starts a few milliseconds late
+/// so that the device never runs dry between back-to-back sounds.
 class SdlSink : public ToneSink {
  public:
   /// Opens the default audio device; nullptr when none can be opened.
@@ -24,6 +24,8 @@ class SdlSink : public ToneSink {
 
   void sound(int frequency, Clock::Duration duration) override;
   void silence(Clock::Duration cut) override;
+  /// Whether the audio device is open now: only while a run sounds.
+  bool deviceOpen() const { return device_ != 0; }
 
  private:
   struct Segment {
@@ -35,8 +37,12 @@ class SdlSink : public ToneSink {
   SdlSink() = default;
   /// The device's callback: fills `bytes` from the segments.
   static void fill(void* self, Uint8* bytes, int length);
+  /// Waits (a little) for the queued sound to play, then closes the device.
+  void drainAndClose();
+  void closeDevice();
 
-  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec spec_{};                // what every opening asks for
+  SDL_AudioDeviceID device_ = 0;        // 0 while closed
   std::unique_ptr<SquareWave> wave_;    // counts on the player's side
   std::unique_ptr<SquareWave> output_;  // phase on the device's side
   std::deque<Segment> segments_;        // guarded by the device lock

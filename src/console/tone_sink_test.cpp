@@ -226,5 +226,24 @@ TEST(SdlSinkTest, PlaysThroughTheDummyDevice) {
   sink.reset();
 }
 
+TEST(SdlSinkTest, TheDeviceIsOpenOnlyWhileARunSounds) {
+  AudioDriver driver("dummy");
+  std::unique_ptr<ToneSink> made = makeToneSink(SoundMode::Auto, {}, {});
+  auto* sink = dynamic_cast<SdlSink*>(made.get());
+  ASSERT_NE(sink, nullptr);
+  EXPECT_FALSE(sink->deviceOpen());
+  FakeClock clock;
+  TonePlayer player(&clock, sink);
+  for (int run = 0; run < 2; ++run) {
+    player.playTone(1000, 0.2);
+    player.waitForTones();
+    EXPECT_FALSE(sink->deviceOpen()) << "after run " << run;
+  }
+  sink->sound(1000, milliseconds(5));
+  EXPECT_TRUE(sink->deviceOpen());
+  sink->silence(milliseconds(5));
+  EXPECT_FALSE(sink->deviceOpen());
+}
+
 }  // namespace
 }  // namespace lf
