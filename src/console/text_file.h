@@ -49,6 +49,9 @@ class FileTable {
  public:
   static constexpr int kMaxFileNumber = 15;
   static constexpr size_t kMaxLine = 255;
+  /// The job's input and output file numbers.
+  static constexpr int kInputFile = 1;
+  static constexpr int kOutputFile = 2;
   /// Bytes fetched from the host per read.
   static constexpr size_t kBlockSize = 64 * 1024;
 
