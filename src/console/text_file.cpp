@@ -218,13 +218,42 @@ bool FileTable::hasByte(TextFile& file) {
   return file.next < file.fill || refill(file);
 }
 
+// Skips the line feeds after a line's carriage return among the bytes
+// already fetched; those in later blocks are skipped before the next look at
+// the data.
 void FileTable::skipLineFeeds(TextFile& file) {
-  while (hasByte(file) && file.block[file.next] == kLineFeed) ++file.next;
+  while (file.next < file.fill && file.block[file.next] == kLineFeed) {
+    ++file.next;
+  }
+  if (file.next == file.fill) file.pending = TextFile::Pending::LineFeeds;
+}
+
+// Ends a full piece: a carriage return right after it is its line end.
+void FileTable::endPiece(TextFile& file) {
+  if (file.next == file.fill) {
+    file.pending = TextFile::Pending::CarriageReturn;
+  } else if (file.block[file.next] == kCarriageReturn) {
+    ++file.next;
+    skipLineFeeds(file);
+  }
+}
+
+void FileTable::skipPending(TextFile& file) {
+  TextFile::Pending pending = std::exchange(file.pending, {});
+  if (pending == TextFile::Pending::CarriageReturn) {
+    if (!hasByte(file) || file.block[file.next] != kCarriageReturn) return;
+    ++file.next;
+    pending = TextFile::Pending::LineFeeds;
+  }
+  if (pending == TextFile::Pending::LineFeeds) {
+    while (hasByte(file) && file.block[file.next] == kLineFeed) ++file.next;
+  }
 }
 
 bool FileTable::atEndOfInput(int fileNumber) {
   return guarded("atEndOfInput", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
+    skipPending(file);
     return !hasByte(file);
   });
 }
@@ -232,15 +261,12 @@ bool FileTable::atEndOfInput(int fileNumber) {
 void FileTable::readLine(int fileNumber, std::string* line) {
   guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
+    skipPending(file);
     if (!hasByte(file)) fail(62, "input past end");
     line->clear();
     for (;;) {
       if (line->size() == kMaxLine) {
-        // A full piece: a carriage return right after it is its line end.
-        if (hasByte(file) && file.block[file.next] == kCarriageReturn) {
-          ++file.next;
-          skipLineFeeds(file);
-        }
+        endPiece(file);
         return;
       }
       if (!hasByte(file)) return;

@@ -30,6 +30,11 @@ struct TextFile {
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
   bool dataEnded = false;   // the end of the data or a Ctrl-Z was reached
+  /// What of the last line's end is still to be skipped once more bytes are
+  /// fetched: a block may end right after a line, and fetching the next one
+  /// then would wait on a keyboard for a line not yet typed.
+  enum class Pending { Nothing, CarriageReturn, LineFeeds };
+  Pending pending = Pending::Nothing;
   /// Bytes still to fetch before the size at opening is reached, where the
   /// host knows the size.
   std::optional<uint64_t> remaining;
@@ -100,6 +105,8 @@ class FileTable {
   void checkFree(int fileNumber) const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
+  static void endPiece(TextFile& file);
+  static void skipPending(TextFile& file);
 
   ConsoleDevices* devices_;
   std::filesystem::path startDirectory_;

@@ -222,6 +222,49 @@ TEST_F(TextFileTest, TenMegabyteLineWithoutLineEndComesInPieces) {
   EXPECT_TRUE(joined == big);
 }
 
+// A keyboard whose typist has typed `typed` so far: reading past it fails
+// the test, as the real one would wait for keys not yet pressed.
+class TypedSoFar : public ByteInput {
+ public:
+  explicit TypedSoFar(std::string typed) : typed_(std::move(typed)) {}
+  size_t read(char* buffer, size_t size) override {
+    if (at_ == typed_.size()) {
+      ADD_FAILURE() << "read past what was typed";
+      return 0;
+    }
+    size_t n = std::min(size, typed_.size() - at_);
+    typed_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+  std::optional<uint64_t> sizeAtOpening() const override { return {}; }
+  void close() override {}
+
+ private:
+  std::string typed_;
+  size_t at_ = 0;
+};
+
+TEST_F(TextFileTest, ATypedLineArrivesWithoutWaitingForTheNextKey) {
+  const std::string x255(255, 'x');
+  const std::vector<ReadCase> cases = {
+      {"line end", "ab\r", {"ab"}},
+      {"line end and line feeds", "ab\r\n\n", {"ab"}},
+      {"two lines", "a\rb\r", {"a", "b"}},
+      {"full piece", x255, {x255}},
+      {"full piece and its line end", x255 + "\r", {x255}},
+  };
+  for (const ReadCase& c : cases) {
+    files.openStream(1, "KYBD:", std::make_unique<TypedSoFar>(c.bytes));
+    std::string line;
+    for (const std::string& expected : c.lines) {
+      files.readLine(1, &line);
+      EXPECT_EQ(line, expected) << c.label;
+    }
+    files.closeFile(1);
+  }
+}
+
 TEST_F(TextFileTest, ReadingReusesTheCallersString) {
   dir.write("in.txt", "one\r\ntwo\r\nthree\r\n");
   files.openForReading(1, "in.txt");
