@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "console/cp437.h"
 
@@ -33,38 +34,42 @@ struct NavCodes {
 
 // Indexed by Nav. Shift leaves these keys' codes as they are.
 constexpr NavCodes kNavCodes[] = {
-    {72, 141, 152}, {80, 145, 160}, {75, 115, 155}, {77, 116, 157},
-    {71, 119, 151}, {79, 117, 159}, {73, 132, 153}, {81, 118, 161},
-    {82, 146, 162}, {83, 147, 163}};
+    {scan::kUp, 141, 152},
+    {scan::kDown, 145, 160},
+    {scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kHome, 119, 151},
+    {scan::kEnd, 117, 159},
+    {scan::kPageUp, 132, 153},
+    {scan::kPageDown, 118, 161},
+    {scan::kInsert, 146, 162},
+    {scan::kDelete, 147, 163}};
 
-KeyPress navKey(Nav nav, int mods) {
+Key navKey(Nav nav, int mods) {
   const NavCodes& codes = kNavCodes[static_cast<int>(nav)];
   uint8_t code = (mods & (kAlt | kMeta)) ? codes.alt
                  : (mods & kCtrl)        ? codes.ctrl
                                          : codes.plain;
-  KeyPress press{scanKey(code), std::nullopt};
-  if (nav == Nav::Left) press.cursorKey = CursorKey::Left;
-  if (nav == Nav::Right) press.cursorKey = CursorKey::Right;
-  return press;
+  return scanKey(code);
 }
 
 // Function key `n`, 1 to 12.
-KeyPress functionKey(int n, int mods) {
+Key functionKey(int n, int mods) {
   int code;
   if (n <= 10) {
     int base = (mods & (kAlt | kMeta)) ? 103
                : (mods & kCtrl)        ? 93
                : (mods & kShift)       ? 83
-                                       : 58;
+                                       : scan::kF1 - 1;
     code = base + n;
   } else {
     int base = (mods & (kAlt | kMeta)) ? 139
                : (mods & kCtrl)        ? 137
                : (mods & kShift)       ? 135
-                                       : 133;
+                                       : scan::kF11;
     code = base + n - 11;
   }
-  return {scanKey(static_cast<uint8_t>(code)), std::nullopt};
+  return scanKey(static_cast<uint8_t>(code));
 }
 
 // PC scan codes of the letter keys a to z.
@@ -117,7 +122,7 @@ uint8_t altScan(unsigned char byte) {
 }
 
 // The key of a "CSI n ~" sequence (VT220, xterm, rxvt, Linux console).
-std::optional<KeyPress> tildeKey(int n, int mods) {
+std::optional<Key> tildeKey(int n, int mods) {
   switch (n) {
     case 1:
     case 7:
@@ -187,7 +192,7 @@ constexpr size_t kMaxParams = 32;
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, std::vector<KeyPress>* presses) {
+void KeyDecoder::feed(std::string_view bytes, std::vector<Key>* presses) {
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
     switch (state_) {
@@ -216,18 +221,18 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyPress>* presses) {
   }
 }
 
-void KeyDecoder::timeout(std::vector<KeyPress>* presses) {
+void KeyDecoder::timeout(std::vector<Key>* presses) {
   if (state_ == State::Escape) {
-    presses->push_back({charKey(27), std::nullopt});
+    presses->push_back(charKey(27));
   } else if (state_ == State::Csi && params_.empty()) {
-    presses->push_back({scanKey(altScan('[')), std::nullopt});
+    presses->push_back(scanKey(altScan('[')));
   } else if (state_ == State::Ss3 && params_.empty()) {
-    presses->push_back({scanKey(altScan('O')), std::nullopt});
+    presses->push_back(scanKey(altScan('O')));
   }
   state_ = State::Ground;
 }
 
-void KeyDecoder::ground(unsigned char byte, std::vector<KeyPress>* presses) {
+void KeyDecoder::ground(unsigned char byte, std::vector<Key>* presses) {
   if (byte == 27) {
     state_ = State::Escape;
     return;
@@ -259,10 +264,10 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyPress>* presses) {
   } else {
     key = charKey(byte);
   }
-  presses->push_back({key, std::nullopt});
+  presses->push_back(key);
 }
 
-void KeyDecoder::escape(unsigned char byte, std::vector<KeyPress>* presses) {
+void KeyDecoder::escape(unsigned char byte, std::vector<Key>* presses) {
   params_.clear();
   if (byte == '[') {
     state_ = State::Csi;
@@ -273,19 +278,19 @@ void KeyDecoder::escape(unsigned char byte, std::vector<KeyPress>* presses) {
     return;
   }
   if (byte == 27) {
-    presses->push_back({charKey(27), std::nullopt});
+    presses->push_back(charKey(27));
     return;
   }
   state_ = State::Ground;
   if (uint8_t code = byte < 0x80 ? altScan(byte) : 0) {
-    presses->push_back({scanKey(code), std::nullopt});
+    presses->push_back(scanKey(code));
     return;
   }
-  presses->push_back({charKey(27), std::nullopt});
+  presses->push_back(charKey(27));
   ground(byte, presses);
 }
 
-void KeyDecoder::csi(unsigned char byte, std::vector<KeyPress>* presses) {
+void KeyDecoder::csi(unsigned char byte, std::vector<Key>* presses) {
   bool rxvtShift = byte == '$' && !params_.empty() &&
                    params_.find_first_not_of("0123456789") == std::string::npos;
   if (byte >= 0x20 && byte <= 0x3F && !rxvtShift) {
@@ -330,7 +335,7 @@ void KeyDecoder::csi(unsigned char byte, std::vector<KeyPress>* presses) {
       presses->push_back(functionKey(byte - 'P' + 1, mods));
       return;
     case 'Z':
-      presses->push_back({scanKey(15), std::nullopt});  // Shift-Tab
+      presses->push_back(scanKey(15));  // Shift-Tab
       return;
     case '~':
     case '$':
@@ -347,7 +352,7 @@ void KeyDecoder::csi(unsigned char byte, std::vector<KeyPress>* presses) {
   }
 }
 
-void KeyDecoder::ss3(unsigned char byte, std::vector<KeyPress>* presses) {
+void KeyDecoder::ss3(unsigned char byte, std::vector<Key>* presses) {
   if (byte >= '0' && byte <= '9') {
     if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(byte));
     return;
@@ -389,20 +394,18 @@ void KeyDecoder::ss3(unsigned char byte, std::vector<KeyPress>* presses) {
     return;
   }
   if (byte >= 'p' && byte <= 'y') {
-    presses->push_back(
-        {charKey(static_cast<uint8_t>('0' + byte - 'p')), std::nullopt});
+    presses->push_back(charKey(static_cast<uint8_t>('0' + byte - 'p')));
     return;
   }
   constexpr std::string_view kKeypadFinals = "MjklmnoX";
   constexpr std::string_view kKeypadChars = "\r*+,-./=";
   if (size_t at = kKeypadFinals.find(static_cast<char>(byte));
       at != std::string_view::npos) {
-    presses->push_back(
-        {charKey(static_cast<uint8_t>(kKeypadChars[at])), std::nullopt});
+    presses->push_back(charKey(static_cast<uint8_t>(kKeypadChars[at])));
   }
 }
 
-void KeyDecoder::utf8(unsigned char byte, std::vector<KeyPress>* presses) {
+void KeyDecoder::utf8(unsigned char byte, std::vector<Key>* presses) {
   if (byte < 0x80 || byte > 0xBF) {
     state_ = State::Ground;
     ground(byte, presses);
@@ -412,7 +415,7 @@ void KeyDecoder::utf8(unsigned char byte, std::vector<KeyPress>* presses) {
   if (--utf8Missing_ > 0) return;
   state_ = State::Ground;
   if (auto code = cp437FromTyped(codePoint_)) {
-    presses->push_back({charKey(*code), std::nullopt});
+    presses->push_back(charKey(*code));
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,17 +8,6 @@
 #include "console/key.h"
 
 namespace lf {
-
-/// One key press as a terminal reported it.
-struct KeyPress {
-  /// What `readKey` gives for it.
-  Key key;
-  /// Set for the cursor-left and cursor-right keys in every Shift, Ctrl and
-  /// Alt state, the keypad's 4 and 6 included: the press that the key's
-  /// event catches while the events are on.
-  std::optional<CursorKey> cursorKey;
-  bool operator==(const KeyPress&) const = default;
-};
 
 /// Turns the bytes that a terminal sends for key presses (xterm, VT220,
 /// rxvt and Linux console forms, CSI and SS3, with xterm's modifier
@@ -37,21 +25,21 @@ class KeyDecoder {
   explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
 
   /// Decodes `bytes`, appending every finished press to `presses`.
-  void feed(std::string_view bytes, std::vector<KeyPress>* presses);
+  void feed(std::string_view bytes, std::vector<Key>* presses);
   /// Whether bytes are held that wait for the rest of a sequence.
   bool holding() const { return state_ != State::Ground; }
   /// Nothing followed the held bytes within `kEscapeDelay`: finishes them
   /// (a lone ESC is the Esc key, ESC and one character an Alt key).
-  void timeout(std::vector<KeyPress>* presses);
+  void timeout(std::vector<Key>* presses);
 
  private:
   enum class State { Ground, Escape, Csi, LinuxFunction, Ss3, Utf8 };
 
-  void ground(unsigned char byte, std::vector<KeyPress>* presses);
-  void escape(unsigned char byte, std::vector<KeyPress>* presses);
-  void csi(unsigned char byte, std::vector<KeyPress>* presses);
-  void ss3(unsigned char byte, std::vector<KeyPress>* presses);
-  void utf8(unsigned char byte, std::vector<KeyPress>* presses);
+  void ground(unsigned char byte, std::vector<Key>* presses);
+  void escape(unsigned char byte, std::vector<Key>* presses);
+  void csi(unsigned char byte, std::vector<Key>* presses);
+  void ss3(unsigned char byte, std::vector<Key>* presses);
+  void utf8(unsigned char byte, std::vector<Key>* presses);
 
   bool utf8_;
   State state_ = State::Ground;

@@ -5,25 +5,22 @@
 namespace lf {
 namespace {
 
-KeyPress ch(uint8_t code) { return {charKey(code), std::nullopt}; }
-KeyPress sc(uint8_t code) { return {scanKey(code), std::nullopt}; }
-KeyPress left(uint8_t code) { return {scanKey(code), CursorKey::Left}; }
-KeyPress right(uint8_t code) { return {scanKey(code), CursorKey::Right}; }
+Key ch(uint8_t code) { return charKey(code); }
+Key sc(uint8_t code) { return scanKey(code); }
 
-std::vector<KeyPress> decode(std::string_view bytes, bool utf8 = true) {
+std::vector<Key> decode(std::string_view bytes, bool utf8 = true) {
   KeyDecoder decoder(utf8);
-  std::vector<KeyPress> presses;
+  std::vector<Key> presses;
   decoder.feed(bytes, &presses);
   if (decoder.holding()) decoder.timeout(&presses);
   return presses;
 }
 
-std::string show(const std::vector<KeyPress>& presses) {
+std::string show(const std::vector<Key>& presses) {
   std::string text;
-  for (const KeyPress& p : presses) {
+  for (const Key& p : presses) {
     text += "[";
-    for (char c : p.key) text += std::to_string(static_cast<uint8_t>(c)) + " ";
-    if (p.cursorKey) text += p.cursorKey == CursorKey::Left ? "L" : "R";
+    for (char c : p) text += std::to_string(static_cast<uint8_t>(c)) + " ";
     text += "]";
   }
   return text;
@@ -32,7 +29,7 @@ std::string show(const std::vector<KeyPress>& presses) {
 struct Case {
   const char* name;
   std::string bytes;
-  std::vector<KeyPress> expected;
+  std::vector<Key> expected;
 };
 
 // What terminals send for each key; ESC-started bytes at the end of a case
@@ -51,9 +48,9 @@ const Case kCases[] = {
     {"printable", " a~", {ch(32), ch('a'), ch('~')}},
     {"up CSI", "\x1b[A", {sc(72)}},
     {"down SS3", "\x1bOB", {sc(80)}},
-    {"left CSI", "\x1b[D", {left(75)}},
-    {"left SS3", "\x1bOD", {left(75)}},
-    {"right SS3", "\x1bOC", {right(77)}},
+    {"left CSI", "\x1b[D", {sc(75)}},
+    {"left SS3", "\x1bOD", {sc(75)}},
+    {"right SS3", "\x1bOC", {sc(77)}},
     {"home CSI H", "\x1b[H", {sc(71)}},
     {"home SS3 H", "\x1bOH", {sc(71)}},
     {"home VT220", "\x1b[1~", {sc(71)}},
@@ -85,16 +82,16 @@ const Case kCases[] = {
     {"Shift-F11", "\x1b[23;2~", {sc(135)}},
     {"Ctrl-F12", "\x1b[24;5~", {sc(138)}},
     {"Alt-F12", "\x1b[24;3~", {sc(140)}},
-    {"Shift-Left keeps its code", "\x1b[1;2D", {left(75)}},
-    {"Ctrl-Left", "\x1b[1;5D", {left(115)}},
-    {"Ctrl-Right", "\x1b[1;5C", {right(116)}},
-    {"Alt-Left", "\x1b[1;3D", {left(155)}},
-    {"Alt-Right", "\x1b[1;3C", {right(157)}},
+    {"Shift-Left keeps its code", "\x1b[1;2D", {sc(75)}},
+    {"Ctrl-Left", "\x1b[1;5D", {sc(115)}},
+    {"Ctrl-Right", "\x1b[1;5C", {sc(116)}},
+    {"Alt-Left", "\x1b[1;3D", {sc(155)}},
+    {"Alt-Right", "\x1b[1;3C", {sc(157)}},
     {"Alt-Up", "\x1b[1;3A", {sc(152)}},
     {"Alt-Down", "\x1b[1;3B", {sc(160)}},
     {"Ctrl-Up", "\x1b[1;5A", {sc(141)}},
-    {"Meta-Left counts as Alt", "\x1b[1;9D", {left(155)}},
-    {"Ctrl-Alt-Left: Alt wins", "\x1b[1;7D", {left(155)}},
+    {"Meta-Left counts as Alt", "\x1b[1;9D", {sc(155)}},
+    {"Ctrl-Alt-Left: Alt wins", "\x1b[1;7D", {sc(155)}},
     {"Ctrl-Home", "\x1b[1;5H", {sc(119)}},
     {"Ctrl-End", "\x1b[1;5F", {sc(117)}},
     {"Ctrl-PgUp", "\x1b[5;5~", {sc(132)}},
@@ -102,12 +99,12 @@ const Case kCases[] = {
     {"Ctrl-Insert", "\x1b[2;5~", {sc(146)}},
     {"Alt-Delete", "\x1b[3;3~", {sc(163)}},
     {"rxvt Shift-Up", "\x1b[a", {sc(72)}},
-    {"rxvt Ctrl-Left", "\x1bOd", {left(115)}},
+    {"rxvt Ctrl-Left", "\x1bOd", {sc(115)}},
     {"rxvt Ctrl-Delete", "\x1b[3^", {sc(147)}},
     {"rxvt Shift-Insert", "\x1b[2$", {sc(82)}},
     {"Shift-Tab", "\x1b[Z", {sc(15)}},
-    {"keypad 4 is cursor left", "\x1bOt", {left(75)}},
-    {"keypad 6 is cursor right", "\x1bOv", {right(77)}},
+    {"keypad 4 is cursor left", "\x1bOt", {sc(75)}},
+    {"keypad 6 is cursor right", "\x1bOv", {sc(77)}},
     {"keypad 0 types 0", "\x1bOp", {ch('0')}},
     {"keypad 9 types 9", "\x1bOy", {ch('9')}},
     {"keypad Enter", "\x1bOM", {ch(13)}},
@@ -167,7 +164,7 @@ const Case kCases[] = {
     {"sequence cut by a control", "\x1b[1\r", {ch(13)}},
     {"keys in a row",
      "a\x1b[Db\x1bOvc",
-     {ch('a'), left(75), ch('b'), right(77), ch('c')}},
+     {ch('a'), sc(75), ch('b'), sc(77), ch('c')}},
 };
 
 TEST(KeyDecoderTest, DecodesTheKeysOfTerminals) {
@@ -181,7 +178,7 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsDecodeTheSame) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder(true);
-    std::vector<KeyPress> presses;
+    std::vector<Key> presses;
     for (char byte : c.bytes)
       decoder.feed(std::string_view(&byte, 1), &presses);
     if (decoder.holding()) decoder.timeout(&presses);
@@ -191,7 +188,7 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsDecodeTheSame) {
 
 TEST(KeyDecoderTest, HoldsOnlyWhatMayContinue) {
   KeyDecoder decoder(true);
-  std::vector<KeyPress> presses;
+  std::vector<Key> presses;
   decoder.feed("a", &presses);
   EXPECT_FALSE(decoder.holding());
   decoder.feed("\x1b", &presses);
@@ -206,7 +203,7 @@ TEST(KeyDecoderTest, HoldsOnlyWhatMayContinue) {
   decoder.feed("\x1b[1;", &presses);
   decoder.timeout(&presses);
   EXPECT_FALSE(decoder.holding());
-  EXPECT_EQ(show(presses), show({ch('a'), left(115)}));
+  EXPECT_EQ(show(presses), show({ch('a'), sc(115)}));
 }
 
 TEST(KeyDecoderTest, WithoutUtf8HighBytesAreDropped) {

@@ -15,12 +15,22 @@ size_t slot(CursorKey key) { return key == CursorKey::Left ? 0 : 1; }
 
 Keyboard::Keyboard(KeySource* source) : source_(source) {}
 
+// The cursor key in every Shift, Ctrl and Alt state (Shift leaves its code
+// as it is; the keypad's 4 and 6 arrive as the plain codes).
 int Keyboard::eventIndex(const Key& key) {
   if (key.size() != 2 || key[0] != '\0') return -1;
-  auto code = static_cast<uint8_t>(key[1]);
-  if (code == scan::kLeft) return 0;
-  if (code == scan::kRight) return 1;
-  return -1;
+  switch (static_cast<uint8_t>(key[1])) {
+    case scan::kLeft:
+    case scan::kCtrlLeft:
+    case scan::kAltLeft:
+      return 0;
+    case scan::kRight:
+    case scan::kCtrlRight:
+    case scan::kAltRight:
+      return 1;
+    default:
+      return -1;
+  }
 }
 
 Key Keyboard::readKey() {
@@ -118,11 +128,6 @@ void Keyboard::wake() {
     woken_ = true;
   }
   arrived_.notify_all();
-}
-
-bool Keyboard::eventsOn(CursorKey key) const {
-  std::lock_guard lock(mutex_);
-  return events_[slot(key)].on;
 }
 
 void Keyboard::blockForArrival(std::chrono::nanoseconds limit) {

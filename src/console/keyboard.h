@@ -62,8 +62,6 @@ class Keyboard {
   void keyArrived(const Key& key);
   /// Source side: ends a wait without a key (a resize, a signal).
   void wake();
-  /// Source side: whether the events of `key` are on now.
-  bool eventsOn(CursorKey key) const;
   /// Source side, for a source whose keys come from another thread: blocks
   /// the program's thread until a key arrives, `wake` is called or `limit`
   /// has passed.
@@ -81,7 +79,7 @@ class Keyboard {
   bool runnableLocked(const Event& event) const;
   /// Marks `key`'s event pending and keeps the lock-free summary in step.
   void markPendingLocked(CursorKey key, bool pending);
-  /// The key-event key that `key` is a press of, if any.
+  /// The key-event key that `key` is a press of, if any: 0 left, 1 right.
   static int eventIndex(const Key& key);
 
   KeySource* source_;

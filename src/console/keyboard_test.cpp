@@ -178,14 +178,41 @@ TEST(KeyboardTest, HandlerThatThrowsCanRunAgain) {
 TEST(KeyboardTest, SettingAHandlerTurnsNothingOnAndEventsOnKeepTheHandler) {
   KeyRig rig;
   rig.installLogging();
-  EXPECT_FALSE(rig.keyboard.eventsOn(CursorKey::Left));
+  rig.keys.typeNow(kLeftKey);
+  rig.drain();
+  EXPECT_EQ(rig.log, "<75>");
+  rig.log.clear();
   rig.keyboard.keyEventsOn(CursorKey::Left);
-  EXPECT_TRUE(rig.keyboard.eventsOn(CursorKey::Left));
-  EXPECT_FALSE(rig.keyboard.eventsOn(CursorKey::Right));
   rig.keys.typeNow(kLeftKey);
   rig.keys.typeNow(kRightKey);
   rig.drain();
   EXPECT_EQ(rig.log, "L<77>");
+}
+
+// Shift leaves the cursor keys' codes as they are; Ctrl and Alt give their
+// own, which are the same key for its event.
+TEST(KeyboardTest, ModifiedCursorKeysAreTheEventKeysWhileOnAndKeepTheirCodes) {
+  const struct {
+    uint8_t code;
+    const char* event;
+  } cases[] = {
+      {scan::kLeft, "L"},  {scan::kCtrlLeft, "L"},  {scan::kAltLeft, "L"},
+      {scan::kRight, "R"}, {scan::kCtrlRight, "R"}, {scan::kAltRight, "R"},
+  };
+  for (const auto& c : cases) {
+    const std::string own = "<" + std::to_string(scanKey(c.code)[1]) + ">";
+    KeyRig rig;
+    rig.installLogging();
+    rig.keys.typeNow(scanKey(c.code));
+    rig.drain();
+    EXPECT_EQ(rig.log, own) << "off: " << own;
+    rig.keys.typeNow(scanKey(c.code));
+    rig.eventsOn();
+    rig.keys.typeNow(scanKey(c.code));
+    rig.log.clear();
+    rig.drain();
+    EXPECT_EQ(rig.log, c.event) << "swept and arrived: " << own;
+  }
 }
 
 TEST(KeyboardTest, WaitForActivityMovesTheFakeClockToTheNextKey) {

@@ -58,7 +58,7 @@ TerminalKeyReader::~TerminalKeyReader() {
 void TerminalKeyReader::run() {
   using SteadyClock = std::chrono::steady_clock;
   KeyDecoder decoder(utf8_);
-  std::vector<KeyPress> presses;
+  std::vector<Key> presses;
   bool inputOpen = true;
   SteadyClock::time_point lastByte;
   bool frameTiming = false;
@@ -110,7 +110,7 @@ void TerminalKeyReader::run() {
     }
     // The poll may have timed out for the frame alone, so the escape delay
     // is checked against the clock.
-    if (ready == 0 && decoder.holding() &&
+    if (decoder.holding() &&
         SteadyClock::now() - lastByte >= KeyDecoder::kEscapeDelay) {
       decoder.timeout(&presses);
     }
@@ -118,14 +118,7 @@ void TerminalKeyReader::run() {
       frameTiming = false;
       frameTimer_.due();
     }
-    for (const KeyPress& press : presses) {
-      if (press.cursorKey && keyboard_->eventsOn(*press.cursorKey)) {
-        keyboard_->keyArrived(scanKey(
-            *press.cursorKey == CursorKey::Left ? scan::kLeft : scan::kRight));
-      } else {
-        keyboard_->keyArrived(press.key);
-      }
-    }
+    for (const Key& press : presses) keyboard_->keyArrived(press);
     presses.clear();
   }
 }
