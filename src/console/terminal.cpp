@@ -222,6 +222,17 @@ void Terminal::suspend() {
 }
 
 void Terminal::draw() {
+  // A job that only prints never makes a keyboard operation, so the frames
+  // are where its signals and resizes are seen.
+  if (!actingOnNotes_ && signalNotesPending()) {
+    actingOnNotes_ = true;
+    struct Done {
+      bool* acting;
+      ~Done() { *acting = false; }
+    } done{&actingOnNotes_};
+    actOnNotes();
+    if (!dirty_) return;  // acting on them painted the screen
+  }
   if (!open_ || screen_ == nullptr || !terminalRestoreArmed()) return;
   painter_->paint(*screen_);
   dirty_ = false;

@@ -83,6 +83,8 @@ class Terminal : public Display, public KeySource {
   bool open_ = false;
   bool dirty_ = false;
   bool utf8_ = false;
+  // Set while noted signals are acted on, which draws.
+  bool actingOnNotes_ = false;
   // Set by the key reader's frame timer, cleared by every frame.
   std::atomic<bool> frameDue_{true};
   std::atomic<bool> bellRequested_{false};
