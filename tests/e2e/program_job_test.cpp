@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <string>
 
 #include "program_session.h"
@@ -101,20 +106,40 @@ TEST_F(ProgramJobTest, AKeyStopsALargeJobKeepingTheLinesBefore) {
     input += line + "\r\n";
   }
   session.writeFile("big.txt", input);
+  // The output is a pipe left undrained, so the job stops in mid-run once
+  // the pipe is full (short of at most one atomic write) and the key surely
+  // comes before its end.
+  const std::string pipePath = (session.folder() / "out.txt").string();
+  ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+  const int pipe = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(pipe, 0);
+  const int pipeSize = fcntl(pipe, F_GETPIPE_SZ);
+  ASSERT_GT(pipeSize, 0);
   session.answer({"big.txt", "out.txt", "60", "N"});
+  int queued = 0;
   ASSERT_TRUE(term.waitFor([&] {
-    return term.pcText(19, 8, 19) == "* Processing Line #" &&
-           term.pcText(19, 29, 4).find(' ') == std::string::npos;
+    return ioctl(pipe, FIONREAD, &queued) == 0 && queued > pipeSize - PIPE_BUF;
   })) << term.screenText();
   term.type("x");
+  // Drained while the terminal is read, until the job closes the pipe.
+  std::string output;
+  ASSERT_TRUE(term.waitFor([&] {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(pipe, buffer, sizeof buffer)) > 0) {
+      output.append(buffer, static_cast<size_t>(n));
+    }
+    return n == 0;
+  })) << term.screenText();
+  close(pipe);
   ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
   ASSERT_TRUE(term.waitFor([&] {
     return term.pcText(23, 1, 40) == std::string(40, ' ');
   })) << term.screenText();
   EXPECT_EQ(session.statusRow(19), kBlankRow);
   EXPECT_EQ(session.statusRow(20), kBlankRow);
-  const std::string output = session.readFile("out.txt");
   EXPECT_GT(output.size(), 0u);
+  EXPECT_GE(output.size(), static_cast<size_t>(queued));
   EXPECT_LT(output.size(), input.size());
   EXPECT_EQ(output.compare(0, output.size(), input, 0, output.size()), 0);
   EXPECT_EQ(output.size() % 62, 0u);
@@ -152,25 +177,34 @@ TEST(ProgramQuestionTest, OnlyYesOrNoLeaveTheQuestion) {
   session.writeFile("in.txt", "Text.\r\n");
   session.answer({"in.txt", "out.txt", "20", "N"});
   ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
-  term.settle();
-  const std::string before = term.screenText();
+  auto form = [&] {
+    std::string rows;
+    for (int row = 1; row <= 18; ++row) rows += term.pcText(row, 1, 80);
+    return rows;
+  };
+  const std::string before = form();
   const int bells = term.bells();
 
+  // Keys are handled in order: once "Y" has opened the next job, the keys
+  // before it have had their effect.
   term.type("x");
   term.press(NamedKey::Enter);
   term.press(NamedKey::Escape);
   term.press(NamedKey::Up);
   term.press(NamedKey::F1);
-  term.type("1 ");
-  term.settle();
-  EXPECT_EQ(term.screenText(), before);
+  term.type("1 Y");
+  ASSERT_TRUE(session.waitForNextJob()) << term.screenText();
+  EXPECT_EQ(form(), before) << term.screenText();
   EXPECT_EQ(term.bells(), bells);
   EXPECT_TRUE(term.running());
 
+  session.answer({"", "", "", ""});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
   term.type("N");
   ASSERT_TRUE(term.waitForExit()) << term.screenText();
   EXPECT_EQ(term.exitCode(), 0);
   EXPECT_TRUE(term.restored());
+  EXPECT_EQ(session.recordedAlerts(), 2);
 }
 
 }  // namespace

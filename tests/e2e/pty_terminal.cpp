@@ -12,7 +12,6 @@
 #include <vterm.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,6 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest wait for output before a waiting condition is checked again.
+constexpr long kPollSliceMs = 20;
 // Terminal colour index (ANSI order) to PC colour number.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -332,7 +333,8 @@ bool PtyTerminal::pump(Clock::time_point deadline) {
       std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
   pollfd fds[2] = {{outputEnded_ ? -1 : master_, POLLIN, 0},
                    {pidfd_, POLLIN, 0}};
-  int r = ::poll(fds, 2, static_cast<int>(std::min<long>(remaining, INT_MAX)));
+  int r = ::poll(
+      fds, 2, static_cast<int>(std::min<long long>(remaining, kPollSliceMs)));
   if (r > 0 && (fds[1].revents & POLLIN) && outputEnded_) reap(false);
   return true;
 }
@@ -372,18 +374,6 @@ bool PtyTerminal::waitForPcText(int row, int column, std::string_view codes,
         return pcText(row, column, static_cast<int>(codes.size())) == codes;
       },
       timeout);
-}
-
-void PtyTerminal::settle(std::chrono::milliseconds quiet,
-                         std::chrono::milliseconds timeout) {
-  auto end = Clock::now() + timeout;
-  for (;;) {
-    size_t before = output_.size();
-    auto quietEnd = std::min(end, Clock::now() + quiet);
-    while (output_.size() == before && pump(quietEnd)) {
-    }
-    if (output_.size() == before || Clock::now() >= end) return;
-  }
 }
 
 bool PtyTerminal::waitForExit(std::chrono::milliseconds timeout) {

@@ -150,8 +150,10 @@ class PtyTerminal {
 
   // Waiting.
   /// Reads output until `condition` holds or `timeout` has passed; returns
-  /// whether it holds. Also returns (with the condition's value) once the
-  /// program has ended and all its output has been read.
+  /// whether it holds. The condition is checked after each piece of output
+  /// and at least every 20 ms, so it may also wait on things no output shows.
+  /// Also returns (with the condition's value) once the program has ended and
+  /// all its output has been read.
   bool waitFor(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kDefaultTimeout);
   /// Waits until `utf8` appears anywhere on the terminal's screen.
@@ -161,10 +163,6 @@ class PtyTerminal {
   /// program prints them) at `row`, `column`.
   bool waitForPcText(int row, int column, std::string_view codes,
                      std::chrono::milliseconds timeout = kDefaultTimeout);
-  /// Reads all output that arrives within `quiet` of the last output, up to
-  /// `timeout` in all: for checks that something did NOT change.
-  void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(200),
-              std::chrono::milliseconds timeout = kDefaultTimeout);
   /// Waits until the program has ended (reading its remaining output).
   bool waitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
 
