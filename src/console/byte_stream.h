@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lf {
@@ -37,6 +38,14 @@ class ByteOutput {
   /// Hands all of `bytes` to the host, in one call where it can. Kind 61
   /// when the host takes fewer bytes than given.
   virtual void write(std::string_view bytes) = 0;
+  /// Hands `text` followed by `end` to the host as `write` hands their
+  /// joining; streams that can write both without joining them do so.
+  virtual void write(std::string_view text, std::string_view end) {
+    std::string joined;
+    joined.reserve(text.size() + end.size());
+    joined.append(text).append(end);
+    write(std::string_view(joined));
+  }
   /// Hands any bytes held back to the host; a no-op for unbuffered streams.
   virtual void flush() {}
   /// Flushes, then releases the host file.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,18 +89,39 @@ class DescriptorOutput : public ByteOutput {
  public:
   DescriptorOutput(int fd, bool owned) : fd_(fd, owned) {}
 
-  void write(std::string_view bytes) override {
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = ::write(fd_.get(), data, left);
+  void write(std::string_view bytes) override { write(bytes, {}); }
+
+  // One system call for both in the usual case; a partial write goes on
+  // from where the host stopped.
+  void write(std::string_view text, std::string_view end) override {
+    iovec parts[2] = {
+        {const_cast<char*>(text.data()), text.size()},
+        {const_cast<char*>(end.data()), end.size()},
+    };
+    iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+      if (part->iov_len == 0) {
+        ++part;
+        --count;
+        continue;
+      }
+      ssize_t n = ::writev(fd_.get(), part, count);
       if (n < 0) {
         if (errno == EINTR) continue;
         raiseHostError(errno);
       }
       if (n == 0) raiseHostError(ENOSPC);
-      data += n;
-      left -= static_cast<size_t>(n);
+      auto written = static_cast<size_t>(n);
+      while (count > 0 && written >= part->iov_len) {
+        written -= part->iov_len;
+        ++part;
+        --count;
+      }
+      if (count > 0) {
+        part->iov_base = static_cast<char*>(part->iov_base) + written;
+        part->iov_len -= written;
+      }
     }
   }
 
@@ -243,8 +265,7 @@ void GatheredOutput::write(std::string_view text, std::string_view end) {
   size_t size = text.size() + end.size();
   if (held_.size() + size > capacity_) flush();
   if (size >= capacity_) {
-    inner_->write(text);
-    inner_->write(end);
+    inner_->write(text, end);
   } else {
     held_.append(text);
     held_.append(end);

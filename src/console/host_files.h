@@ -48,8 +48,7 @@ class GatheredOutput : public ByteOutput {
                           size_t capacity = 64 * 1024);
 
   void write(std::string_view bytes) override;
-  /// Writes `text` followed by `end` without joining them first.
-  void write(std::string_view text, std::string_view end);
+  void write(std::string_view text, std::string_view end) override;
   void flush() override;
   void close() override;
 

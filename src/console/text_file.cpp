@@ -123,9 +123,7 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->direction = TextFile::Direction::Writing;
   file->name = name;
   if (buffering_ == OutputBuffering::Gathered) {
-    auto gathered = std::make_unique<GatheredOutput>(std::move(output));
-    file->gathered = gathered.get();
-    output = std::move(gathered);
+    output = std::make_unique<GatheredOutput>(std::move(output));
   }
   file->output = std::move(output);
   files_[fileNumber] = std::move(file);
@@ -292,18 +290,7 @@ void FileTable::readLine(int fileNumber, std::string* line) {
 void FileTable::writeLine(int fileNumber, std::string_view text) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
-    if (file.gathered) {
-      file.gathered->write(text, "\r\n");
-      return;
-    }
-    // Text and line end go to the host in one call, from a buffer that
-    // only grows.
-    const size_t size = text.size() + 2;
-    if (lineBuffer_.size() < size) lineBuffer_.resize(size);
-    std::copy(text.begin(), text.end(), lineBuffer_.begin());
-    lineBuffer_[size - 2] = kCarriageReturn;
-    lineBuffer_[size - 1] = kLineFeed;
-    file.output->write(std::string_view(lineBuffer_.data(), size));
+    file.output->write(text, "\r\n");
   });
 }
 

@@ -13,8 +13,6 @@
 
 namespace lf {
 
-class GatheredOutput;
-
 /// One open file number: its direction, its host file and, for reading, the
 /// fetched bytes not yet delivered.
 struct TextFile {
@@ -24,8 +22,6 @@ struct TextFile {
   std::string name;  // as given to the opening
   std::unique_ptr<ByteInput> input;
   std::unique_ptr<ByteOutput> output;
-  /// `output` itself when lines are gathered.
-  GatheredOutput* gathered = nullptr;
   std::vector<char> block;  // fetched bytes
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
@@ -112,7 +108,6 @@ class FileTable {
   std::filesystem::path startDirectory_;
   OutputBuffering buffering_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
-  std::vector<char> lineBuffer_;  // the bytes of one written line and its end
 };
 
 }  // namespace lf
