@@ -211,8 +211,9 @@ std::unique_ptr<ByteOutput> openHostOutput(
 
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path) {
   int fd = openDeviceOrRaise(path, O_RDONLY);
+  // A device is never a regular file, so it has no identity to guard.
   return std::make_unique<DescriptorInput>(fd, true, std::nullopt,
-                                           identityOf(statOrRaise(fd)));
+                                           std::nullopt);
 }
 
 std::unique_ptr<ByteOutput> openDeviceOutput(
@@ -235,14 +236,6 @@ std::unique_ptr<ByteInput> borrowDescriptorInput(int fd) {
 
 std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd) {
   return std::make_unique<DescriptorOutput>(fd, false);
-}
-
-std::unique_ptr<ByteInput> openStandardInput() {
-  return borrowDescriptorInput(STDIN_FILENO);
-}
-
-std::unique_ptr<ByteOutput> openStandardOutput() {
-  return borrowDescriptorOutput(STDOUT_FILENO);
 }
 
 std::unique_ptr<ByteInput> openNullInput() {

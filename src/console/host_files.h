@@ -31,10 +31,6 @@ std::unique_ptr<ByteOutput> openDeviceOutput(const std::filesystem::path& path);
 std::unique_ptr<ByteInput> borrowDescriptorInput(int fd);
 std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd);
 
-/// Standard input and output of the process, for the batch command's "-".
-std::unique_ptr<ByteInput> openStandardInput();
-std::unique_ptr<ByteOutput> openStandardOutput();
-
 /// "NULL:": reads nothing, swallows every write.
 std::unique_ptr<ByteInput> openNullInput();
 std::unique_ptr<ByteOutput> openNullOutput();

@@ -97,7 +97,6 @@ TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
 void FileTable::install(int fileNumber, std::string_view name,
                         std::unique_ptr<ByteInput> input) {
   auto file = std::make_unique<TextFile>();
-  file->number = fileNumber;
   file->direction = TextFile::Direction::Reading;
   file->name = name;
   file->remaining = input->sizeAtOpening();
@@ -119,7 +118,6 @@ void FileTable::install(int fileNumber, std::string_view name,
 void FileTable::install(int fileNumber, std::string_view name,
                         std::unique_ptr<ByteOutput> output) {
   auto file = std::make_unique<TextFile>();
-  file->number = fileNumber;
   file->direction = TextFile::Direction::Writing;
   file->name = name;
   if (buffering_ == OutputBuffering::Gathered) {

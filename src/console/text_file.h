@@ -17,7 +17,6 @@ namespace lf {
 /// fetched bytes not yet delivered.
 struct TextFile {
   enum class Direction { Reading, Writing };
-  int number = 0;
   Direction direction = Direction::Reading;
   std::string name;  // as given to the opening
   std::unique_ptr<ByteInput> input;
@@ -85,8 +84,6 @@ class FileTable {
   void closeFile(int fileNumber);
   /// Closes every open file; raises the first failure after closing all.
   void closeAllFiles();
-  /// Hands every gathered output line to the host.
-  void flushOutputs();
 
   bool isOpen(int fileNumber) const;
 
@@ -98,6 +95,8 @@ class FileTable {
                std::unique_ptr<ByteInput> input);
   void install(int fileNumber, std::string_view name,
                std::unique_ptr<ByteOutput> output);
+  /// Hands every gathered output line to the host.
+  void flushOutputs();
   void checkFree(int fileNumber) const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
