@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lf::test {
 
@@ -27,5 +30,13 @@ class TempDir {
 
 /// The bytes of a file.
 std::string readFile(const std::filesystem::path& path);
+
+/// The samples of a 16-bit mono WAV at the recorder's sample rate; fails the
+/// test on any other format or on sizes that do not match the file.
+std::vector<int16_t> readWav(const std::filesystem::path& path);
+
+/// Where the wave changes sign: the indexes of the first sample of each new
+/// sign.
+std::vector<size_t> signChanges(const std::vector<int16_t>& samples);
 
 }  // namespace lf::test

@@ -157,12 +157,7 @@ TEST(ConsoleTerminalTest, ScreenIsCentredInAFrameOfTheBorderColour) {
 }
 
 TEST(ConsoleTerminalTest, GlyphsOfCodePage437OrTheirStandIns) {
-  std::string codes;
-  for (int code = 0; code < 256; ++code) {
-    bool control =
-        code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
-    if (!control) codes.push_back(static_cast<char>(code));
-  }
+  const std::string codes = glyphCodes();
   for (bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "C locale");
     PtyTerminal term(25, 80);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pty_terminal.h"
+#include "program_session.h"
 
 namespace lf::e2e {
 namespace {
@@ -16,12 +16,8 @@ constexpr int kGlyph = 22;
 class FieldEntryTest : public testing::Test {
  protected:
   void SetUp() override {
-    term.start(LINEFITTER_BINARY);
-    ASSERT_TRUE(term.waitForText("[Press Any Key To Continue]"))
-        << term.screenText();
-    term.type(" ");
-    ASSERT_TRUE(term.waitForText("Input Drive.Path.File Name?"))
-        << term.screenText();
+    session.start();
+    ASSERT_TRUE(session.passNotice()) << term.screenText();
   }
 
   /// Waits until the editor's cursor blinks in `column` of the field row.
@@ -38,7 +34,22 @@ class FieldEntryTest : public testing::Test {
     });
   }
 
-  PtyTerminal term{25, 80};
+  /// Waits until the cell under the cursor at `column` has changed
+  /// `changes` times, that is until the editor has gone through that many
+  /// blink steps (each one after a check point for keys).
+  bool blinksAt(int column, int changes) {
+    int seen = 0;
+    int last = term.pcCell(kRow, column).code;
+    return term.waitFor([&] {
+      int code = term.pcCell(kRow, column).code;
+      if (code != last) ++seen;
+      last = code;
+      return seen >= changes;
+    });
+  }
+
+  ProgramSession session;
+  PtyTerminal& term = session.term;
 };
 
 TEST_F(FieldEntryTest, TypesMovesInsertsAndDeletesInTheFirstField) {
@@ -72,6 +83,10 @@ TEST_F(FieldEntryTest, TypesMovesInsertsAndDeletesInTheFirstField) {
   // Home, Esc and Backspace change nothing; Enter leaves the field.
   term.press(NamedKey::Home);
   term.press(NamedKey::Escape);
+  // A key right after Esc within the decoder's delay makes an Alt key; a
+  // blink step beyond the one the Esc byte itself may wake comes after
+  // that delay.
+  ASSERT_TRUE(blinksAt(kStart + 3, 3)) << term.screenText();
   term.press(NamedKey::Backspace);
   term.press(NamedKey::Enter);
   ASSERT_TRUE(term.waitFor([&] { return term.pcCell(13, 4).code == kGlyph; }))
@@ -94,7 +109,6 @@ TEST_F(FieldEntryTest, KeypadFourAndSixAreTheCursorKeys) {
   ASSERT_TRUE(cursorShownAt(kStart + 2)) << term.screenText();
   term.type("C");
   ASSERT_TRUE(fieldShows("ABC")) << term.screenText();
-  EXPECT_EQ(term.pcText(kRow, kStart, 3), "ABC");
 }
 
 }  // namespace

@@ -1,38 +1,16 @@
 #include "program_session.h"
 
-#include <stdlib.h>
-
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+#include <vector>
+
+#include "console/wav_recorder.h"
 
 namespace lf::e2e {
-namespace {
 
-constexpr size_t kWavHeader = 44;
-constexpr int kSampleRate = 44100;
-
-}  // namespace
-
-ProgramSession::ProgramSession() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "linefitter-e2e-XXXXXX")
-          .string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  folder_ = pattern;
-  term.setWorkingDirectory(folder_);
-}
-
-ProgramSession::~ProgramSession() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+ProgramSession::ProgramSession() { term.setWorkingDirectory(folder_.path()); }
 
 void ProgramSession::start(std::vector<std::string> args) {
-  args.push_back("--record-tones=" + (folder_ / "tones.wav").string());
+  args.push_back("--record-tones=" + (folder_.path() / "tones.wav").string());
   term.start(LINEFITTER_BINARY, args);
 }
 
@@ -68,28 +46,22 @@ std::string ProgramSession::rowWith(int column, std::string_view text) {
 
 void ProgramSession::writeFile(const std::string& name,
                                std::string_view bytes) const {
-  std::ofstream out(folder_ / name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  folder_.write(name, bytes);
 }
 
 std::string ProgramSession::readFile(const std::string& name) const {
-  std::ifstream in(folder_ / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return folder_.read(name);
 }
 
 bool ProgramSession::exists(const std::string& name) const {
-  return std::filesystem::exists(folder_ / name);
+  return std::filesystem::exists(folder_.path() / name);
 }
 
 int ProgramSession::recordedAlerts() const {
-  const std::string wav = readFile("tones.wav");
-  if (wav.size() <= kWavHeader) return 0;
-  std::vector<int16_t> samples((wav.size() - kWavHeader) / 2);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    auto low = static_cast<uint8_t>(wav[kWavHeader + 2 * i]);
-    auto high = static_cast<uint8_t>(wav[kWavHeader + 2 * i + 1]);
-    samples[i] = static_cast<int16_t>(low | (high << 8));
-  }
+  const std::vector<int16_t> samples =
+      test::readWav(folder_.path() / "tones.wav");
+  std::vector<size_t> ends = test::signChanges(samples);
+  ends.push_back(samples.size());
   // Half periods of a square wave, classed by frequency: 1000 Hz has about
   // 22 samples per half period, 1500 Hz about 15. Where one tone runs into
   // the next, one half period of an odd length lies between them.
@@ -97,13 +69,10 @@ int ProgramSession::recordedAlerts() const {
   int run1000 = 0;
   int oddSince1000 = 0;
   size_t start = 0;
-  for (size_t i = 1; i <= samples.size(); ++i) {
-    if (i < samples.size() && (samples[i] >= 0) == (samples[start] >= 0)) {
-      continue;
-    }
+  for (size_t end : ends) {
     const double frequency =
-        kSampleRate / (2.0 * static_cast<double>(i - start));
-    start = i;
+        WavRecorder::kSampleRate / (2.0 * static_cast<double>(end - start));
+    start = end;
     if (frequency > 900 && frequency < 1100) {
       ++run1000;
       oddSince1000 = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "test_support.h"
 
 namespace lf::e2e {
 
@@ -16,7 +17,6 @@ class ProgramSession {
   static constexpr std::string_view kDoAnother = "Do Another? (Y/N)";
 
   ProgramSession();
-  ~ProgramSession();
   ProgramSession(const ProgramSession&) = delete;
   ProgramSession& operator=(const ProgramSession&) = delete;
 
@@ -43,12 +43,12 @@ class ProgramSession {
   /// 1500 Hz. Complete once the program has ended.
   int recordedAlerts() const;
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
 
   PtyTerminal term{25, 80};
 
  private:
-  std::filesystem::path folder_;
+  test::TempDir folder_;
 };
 
 }  // namespace lf::e2e

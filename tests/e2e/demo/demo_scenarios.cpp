@@ -35,6 +35,16 @@ void runAndMark(Screen* screen, int row, int count) {
 
 }  // namespace
 
+std::string glyphCodes() {
+  std::string codes;
+  for (int code = 0; code < 256; ++code) {
+    bool control =
+        code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+    if (!control) codes.push_back(static_cast<char>(code));
+  }
+  return codes;
+}
+
 bool drawScenario(std::string_view name, Screen* screen) {
   screen->setScreenWidth(40);
   if (name == "fit-at-22") {
@@ -76,13 +86,7 @@ bool drawScenario(std::string_view name, Screen* screen) {
   } else if (name == "glyphs") {
     screen->setColours(7, 0, 0);
     screen->clearScreen();
-    std::string codes;
-    for (int code = 0; code < 256; ++code) {
-      bool control =
-          code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
-      if (!control) codes.push_back(static_cast<char>(code));
-    }
-    printAt(screen, 1, 1, codes);
+    printAt(screen, 1, 1, glyphCodes());
   } else {
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lf {
@@ -15,5 +16,9 @@ namespace lf::e2e {
 /// in a real terminal; tests draw the same on a model to compare. False for
 /// an unknown name.
 bool drawScenario(std::string_view name, Screen* screen);
+
+/// Every code page 437 code that prints as a glyph (all but the controls the
+/// screen acts on), in order: what "glyphs" prints from row 1, column 1.
+std::string glyphCodes();
 
 }  // namespace lf::e2e
