@@ -24,8 +24,6 @@ int ansiOf(int pcColour, bool sixteen) {
   return sixteen && pcColour >= 8 ? index + 8 : index;
 }
 
-constexpr int kMinRows = 24;
-
 }  // namespace
 
 TerminalPainter::TerminalPainter(bool unicode) {
@@ -78,13 +76,9 @@ void TerminalPainter::paint(const Screen& screen) {
     erase();
     mvaddnstr(0, 0, request.c_str(), COLS);
     refresh();
-    askedToEnlarge_ = true;
+    // The next paint draws every cell again, over the request.
     framed_ = false;
     return;
-  }
-  if (askedToEnlarge_) {
-    erase();
-    askedToEnlarge_ = false;
   }
   if (!framed_ || frameBorder_ != screen.border()) paintFrame(screen.border());
 

@@ -12,12 +12,15 @@ class Screen;
 /// Unicode or their ASCII stand-ins. Needs curses started with colours.
 class TerminalPainter {
  public:
+  /// The fewest terminal rows the screen is shown in.
+  static constexpr int kMinRows = 24;
+
   /// With `unicode`, glyphs are shown as Unicode characters.
   explicit TerminalPainter(bool unicode);
 
   /// Brings the terminal up to date with `screen`. A terminal smaller than
-  /// the screen's width by 24 rows shows a one-line request to enlarge it
-  /// instead.
+  /// the screen's width by `kMinRows` rows shows a one-line request to enlarge
+  /// it instead.
   void paint(const Screen& screen);
   /// The next paint draws every cell of the terminal again, frame included
   /// (after a resize, or when the terminal may have been changed by
@@ -32,7 +35,6 @@ class TerminalPainter {
   bool sixteenColours_ = false;
   std::array<std::array<int, 16>, 16> pairs_{};  // -1: not allocated yet
   bool framed_ = false;
-  bool askedToEnlarge_ = false;
   int frameBorder_ = -1;
 };
 
