@@ -105,8 +105,8 @@ std::filesystem::path hostPathFor(std::string_view name,
   while (!rest.empty()) {
     size_t slash = rest.find('/');
     std::string_view part = rest.substr(0, slash);
-    bool last = slash == std::string_view::npos;
-    rest = last ? std::string_view() : rest.substr(slash + 1);
+    rest = slash == std::string_view::npos ? std::string_view()
+                                           : rest.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     std::filesystem::path exact = path / part;
     if (part == ".." || entryExists(exact)) {
@@ -116,8 +116,8 @@ std::filesystem::path hostPathFor(std::string_view name,
     } else {
       path = std::move(exact);
     }
-    bool folderNeeded = !last && !rest.empty();
-    if (folderNeeded && !isDirectory(path)) {
+    // More parts follow: this one must be a folder.
+    if (!rest.empty() && !isDirectory(path)) {
       int error = entryExists(path) ? ENOTDIR : ENOENT;
       throw RunFailure(76, "", 0, std::strerror(error));
     }

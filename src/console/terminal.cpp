@@ -24,10 +24,7 @@ namespace lf {
 namespace {
 
 constexpr int kMinColumns = 40;
-constexpr int kMinRows = 24;
-
-// The terminal modes from before the program took the terminal over.
-termios gSavedModes;
+constexpr int kMinRows = TerminalPainter::kMinRows;
 
 const char* capability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
@@ -112,7 +109,8 @@ bool Terminal::open(std::string* why) {
   }
   wakeRead_ = pipeEnds[0];
   wakeWrite_ = pipeEnds[1];
-  tcgetattr(STDIN_FILENO, &gSavedModes);
+  termios savedModes{};
+  tcgetattr(STDIN_FILENO, &savedModes);
   installTerminalSignals(wakeWrite_);
   use_tioctl(TRUE);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
@@ -139,7 +137,7 @@ bool Terminal::open(std::string* why) {
   painter_ = std::make_unique<TerminalPainter>(utf8_);
   erase();
   refresh();
-  armTerminalRestore(restoreBytes(), gSavedModes);
+  armTerminalRestore(restoreBytes(), savedModes);
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreTerminal) == 0;
   open_ = true;
@@ -218,7 +216,7 @@ void Terminal::suspend() {
   stopProcessNow();
   // Continued: a refresh takes the terminal back, modes and all.
   refresh();
-  armTerminalRestore(restoreBytes(), gSavedModes);
+  armTerminalRestore(restoreBytes(), savedTerminalModes());
 }
 
 void Terminal::draw() {
@@ -247,7 +245,7 @@ void restoreTerminal() {
   if (!disarmTerminalRestore()) return;
   endwin();
   std::fflush(stdout);
-  tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalModes());
   removeTerminalSignals();
 }
 

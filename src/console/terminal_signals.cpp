@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,9 +16,16 @@ namespace {
 constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kNoteSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kAllSignals[] = {SIGTERM,  SIGHUP,  SIGINT,  SIGQUIT,
-                               SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV,
-                               SIGBUS,   SIGFPE,  SIGILL,  SIGABRT};
+constexpr auto kAllSignals = [] {
+  std::array<int, std::size(kExitSignals) + std::size(kNoteSignals) +
+                      std::size(kFatalSignals)>
+      all{};
+  size_t at = 0;
+  for (int signal : kExitSignals) all[at++] = signal;
+  for (int signal : kNoteSignals) all[at++] = signal;
+  for (int signal : kFatalSignals) all[at++] = signal;
+  return all;
+}();
 
 std::atomic<int> gWakeFd{-1};
 std::atomic<int> gExitSignal{0};
@@ -131,6 +139,8 @@ void armTerminalRestore(std::string_view bytes, const termios& saved) {
   gSavedModes = saved;
   gRestoreArmed = true;
 }
+
+const termios& savedTerminalModes() { return gSavedModes; }
 
 bool disarmTerminalRestore() { return gRestoreArmed.exchange(false); }
 

@@ -42,6 +42,8 @@ SignalNotes takeSignalNotes();
 /// to standard output and `saved` is set on standard input. At most 256
 /// bytes are kept.
 void armTerminalRestore(std::string_view bytes, const termios& saved);
+/// The terminal modes given to the last `armTerminalRestore`.
+const termios& savedTerminalModes();
 /// True for the one caller that disarms an armed restore: that caller puts
 /// the terminal back; every other caller (and a fatal signal after it) has
 /// nothing to do.
