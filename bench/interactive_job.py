@@ -133,13 +133,21 @@ def run_job(program, corpus, out_dir):
     session = Session(program, os.path.dirname(corpus))
     session.read_until(b"Press Any Key")
     session.send(b" ")
-    session.read_until(b"Pagefitter")
+    session.read_until(b"Pagefitter? (Y/N)")
+    form_end = len(session.output)
     output = os.path.join(out_dir, "interactive.out")
     remove_file(output)
-    for answer in (os.path.basename(corpus), os.path.relpath(
-            output, os.path.dirname(corpus)), "60"):
+    answers = (os.path.basename(corpus), os.path.relpath(
+        output, os.path.dirname(corpus)), "60")
+    # Keys are handled in order, so the "N" echoed in the last field means
+    # the fields before are done and the clock times the job alone. No
+    # other "N" may come before it.
+    if any("N" in answer for answer in answers):
+        raise ValueError("the file names must not hold an upper-case N")
+    for answer in answers:
         session.send(answer.encode() + b"\r")
     session.send(b"N")
+    session.read_until(b"N", form_end)
     start_offset = len(session.output)
     start = time.perf_counter()
     session.send(b"\r")
