@@ -70,23 +70,22 @@ SdlSink::~SdlSink() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// Every silence closes the device, so a run starts exactly when it is closed.
 void SdlSink::sound(int frequency, Clock::Duration duration) {
   if (device_ == 0) {
     QuietStderr quiet;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
     if (device_ == 0) return;  // the player keeps the time all the same
+    // The device opens paused: its callback touches nothing until it runs.
+    output_->reset();
+    segments_.push_back(
+        {0, int64_t{wave_->sampleRate()} * kLeadMilliseconds / 1000});
     SDL_PauseAudioDevice(device_, 0);
   }
   int64_t samples = wave_->samplesFor(duration);
   SDL_LockAudioDevice(device_);
-  bool startsRun = !inRun_;
-  if (startsRun && segments_.empty()) {
-    segments_.push_back(
-        {0, int64_t{wave_->sampleRate()} * kLeadMilliseconds / 1000, false});
-  }
-  segments_.push_back({frequency, samples, startsRun});
+  segments_.push_back({frequency, samples});
   SDL_UnlockAudioDevice(device_);
-  inRun_ = true;
 }
 
 void SdlSink::silence(Clock::Duration cut) {
@@ -96,7 +95,6 @@ void SdlSink::silence(Clock::Duration cut) {
     SDL_UnlockAudioDevice(device_);
   }
   wave_->reset();
-  inRun_ = false;
   drainAndClose();
 }
 
@@ -125,10 +123,6 @@ void SdlSink::fill(void* self, Uint8* bytes, int length) {
   int64_t wanted = length / static_cast<int>(sizeof(int16_t));
   while (wanted > 0 && !sink->segments_.empty()) {
     Segment& segment = sink->segments_.front();
-    if (segment.startsRun) {
-      sink->output_->reset();
-      segment.startsRun = false;
-    }
     int64_t count = std::min(wanted, segment.samples);
     if (segment.frequency == 0) {
       std::fill_n(out, count, int16_t{0});

@@ -31,7 +31,6 @@ class SdlSink : public ToneSink {
   struct Segment {
     int frequency;  // 0 for silence
     int64_t samples;
-    bool startsRun;
   };
 
   SdlSink() = default;
@@ -46,7 +45,6 @@ class SdlSink : public ToneSink {
   std::unique_ptr<SquareWave> wave_;    // counts on the player's side
   std::unique_ptr<SquareWave> output_;  // phase on the device's side
   std::deque<Segment> segments_;        // guarded by the device lock
-  bool inRun_ = false;
 };
 
 }  // namespace lf
