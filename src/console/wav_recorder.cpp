@@ -31,7 +31,10 @@ WavRecorder::WavRecorder(const std::filesystem::path& path)
   writeHeader();
 }
 
-WavRecorder::~WavRecorder() { writeHeld(Clock::Duration{0}); }
+WavRecorder::~WavRecorder() {
+  writeHeld(Clock::Duration{0});
+  writeHeader();
+}
 
 void WavRecorder::sound(int frequency, Clock::Duration duration) {
   writeHeld(Clock::Duration{0});
@@ -40,6 +43,7 @@ void WavRecorder::sound(int frequency, Clock::Duration duration) {
 
 void WavRecorder::silence(Clock::Duration cut) {
   writeHeld(cut);
+  writeHeader();
   wave_.reset();
 }
 
@@ -65,7 +69,6 @@ void WavRecorder::writeHeld(Clock::Duration cut) {
     left -= count;
     dataBytes_ += static_cast<uint32_t>(count * 2);
   }
-  writeHeader();
 }
 
 void WavRecorder::writeHeader() {

@@ -30,8 +30,10 @@ class WavRecorder : public ToneSink {
     int frequency;
     Clock::Duration duration;
   };
-  /// Writes the held sound, less `cut`, and brings the header up to date.
+  /// Writes the held sound, less `cut`.
   void writeHeld(Clock::Duration cut);
+  /// Brings the header up to date: at the end of every run and of the
+  /// recording.
   void writeHeader();
 
   std::ofstream out_;
