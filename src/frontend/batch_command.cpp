@@ -170,43 +170,39 @@ class BatchJob {
  private:
   void openFiles() {
     if (settings_.inputPath == "-") {
-      files_.openStream(Engine::kInputFile, "-",
+      files_.openStream(FileTable::kInputFile, "-",
                         borrowDescriptorInput(descriptors_.input));
     } else {
-      files_.openForReading(Engine::kInputFile, settings_.inputPath);
+      files_.openForReading(FileTable::kInputFile, settings_.inputPath);
     }
     if (settings_.outputPath == "-") {
-      files_.openStream(FileOutputStage::kOutputFile, "-",
+      files_.openStream(FileTable::kOutputFile, "-",
                         borrowDescriptorOutput(descriptors_.output));
     } else {
-      files_.openForWriting(FileOutputStage::kOutputFile, settings_.outputPath);
+      files_.openForWriting(FileTable::kOutputFile, settings_.outputPath);
     }
   }
 
   // The held text is written as it stands, then input and output close.
   void finish() {
-    if (!state_.carryLine.empty()) {
-      state_.outLine.assign(state_.carryLine);
-      state_.carryLine.clear();
-      stage_.emitLine(state_.outLine);
-    }
-    files_.closeFile(Engine::kInputFile);
-    files_.closeFile(FileOutputStage::kOutputFile);
+    engine_.finishInput();
+    files_.closeFile(FileTable::kInputFile);
+    files_.closeFile(FileTable::kOutputFile);
   }
 
   std::string displayName(int fileNumber) const {
-    const std::string& name = fileNumber == Engine::kInputFile
+    const std::string& name = fileNumber == FileTable::kInputFile
                                   ? settings_.inputPath
                                   : settings_.outputPath;
     if (name != "-") return name;
-    return fileNumber == Engine::kInputFile ? "standard input"
-                                            : "standard output";
+    return fileNumber == FileTable::kInputFile ? "standard input"
+                                               : "standard output";
   }
 
   void reportFileFailure(const RunFailure& failure) {
     std::string line = "linefitter: * Drive/File Name Error *";
-    if (failure.fileNumber == Engine::kInputFile ||
-        failure.fileNumber == FileOutputStage::kOutputFile) {
+    if (failure.fileNumber == FileTable::kInputFile ||
+        failure.fileNumber == FileTable::kOutputFile) {
       line += ": " + displayName(failure.fileNumber);
     }
     if (!failure.reason.empty()) line += ": " + failure.reason;
@@ -217,7 +213,7 @@ class BatchJob {
   void reportWordTooLong(size_t wordLength) {
     writeAll(descriptors_.error,
              "linefitter: * Word Greater Than Margin *: " +
-                 displayName(Engine::kInputFile) + ": line " +
+                 displayName(FileTable::kInputFile) + ": line " +
                  std::to_string(counters_.inputLineCount) + ": a word of " +
                  std::to_string(wordLength) +
                  " characters is longer than the margin " +

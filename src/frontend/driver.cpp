@@ -86,39 +86,25 @@ void Driver::handleFailure(void (*handler)(Console*)) {
 
 void Driver::openJobFiles() {
   failureHandlingInForce_ = true;
-  console_->files->openForReading(JobOutputStage::kInputFile,
-                                  settings_.inputPath);
-  console_->files->openForWriting(JobOutputStage::kOutputFile,
-                                  settings_.outputPath);
+  console_->files->openForReading(FileTable::kInputFile, settings_.inputPath);
+  console_->files->openForWriting(FileTable::kOutputFile, settings_.outputPath);
 }
 
 void Driver::finishJob() {
-  if (!state_.carryLine.empty()) {
-    state_.outLine = state_.carryLine;
-    state_.carryLine.clear();
-    output_.emitLine(state_.outLine);
-  }
-  console_->files->closeFile(JobOutputStage::kInputFile);
-  console_->files->closeFile(JobOutputStage::kOutputFile);
-  state_.carryLine.clear();
+  engine_.finishInput();
+  closeJobFiles(console_);
   Screen* screen = console_->screen;
   screen->setColours(15, 1, 1);
   clearStatusRows(console_);
-  screen->moveTo(19, 16);
-  screen->printText("Finished!");
-  screen->endLine();
+  screen->printLine(19, 16, "Finished!");
 }
 
 void Driver::askDoAnother() {
   Screen* screen = console_->screen;
   screen->setColours(15, 1, 1);
   alertBeep(console_);
-  screen->moveTo(21, 12);
-  screen->printText("Do Another? (Y/N)");
-  screen->endLine();
-  screen->moveTo(23, 1);
-  screen->printText(repeatChar(39, 32));
-  screen->endLine();
+  screen->printLine(21, 12, "Do Another? (Y/N)");
+  screen->printLine(23, 1, repeatChar(39, 32));
   screen->setColours(14, 1, 1);
   for (;;) {
     Key key = waitForKey();

@@ -32,18 +32,6 @@ void trim(std::string* line) {
   line->erase(line->begin(), first);
 }
 
-// The length of the first word of `line` longer than `marginWidth`, or 0.
-size_t firstLongWordLength(const std::string& line, size_t marginWidth) {
-  size_t start = 0;
-  while (start < line.size()) {
-    size_t end = line.find(' ', start);
-    if (end == std::string::npos) end = line.size();
-    if (end - start > marginWidth) return end - start;
-    start = end + 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 const char* WordTooLong::what() const noexcept {
@@ -68,9 +56,9 @@ void Engine::reformatJob() {
   carryLine.reserve(longest);
   outLine.reserve(margin + 1);
 
-  while (!files_->atEndOfInput(kInputFile)) {
+  while (!files_->atEndOfInput(FileTable::kInputFile)) {
     output_->countInputLine();
-    files_->readLine(kInputFile, &workLine);
+    files_->readLine(FileTable::kInputFile, &workLine);
     if (!workLine.empty() && workLine.front() == '.') continue;
     trim(&workLine);
     if (workLine.empty()) {
@@ -101,6 +89,13 @@ void Engine::reformatJob() {
   }
 }
 
+void Engine::finishInput() {
+  if (state_->carryLine.empty()) return;
+  state_->outLine.assign(state_->carryLine);
+  state_->carryLine.clear();
+  output_->emitLine(state_->outLine);
+}
+
 void Engine::openParagraph() {
   state_->workLine.insert(0, 3, ' ');
   state_->paragraphFlag = false;
@@ -115,12 +110,14 @@ void Engine::fitWorkLine(size_t margin) {
   size_t start = 0;
   while (workLine.size() - start > margin) {
     const char* text = workLine.data() + start;
-    // Columns scanStart down to 1 are text[scanStart - 1] down to text[0].
-    const size_t tested = std::min(scanStart, workLine.size() - start);
-    const void* blank = memrchr(text, ' ', tested);
+    // Columns scanStart down to 1 are text[scanStart - 1] down to text[0];
+    // the rest is longer than the margin, so all of them exist.
+    const void* blank = memrchr(text, ' ', scanStart);
     if (blank == nullptr) {
-      workLine.erase(0, start);
-      throw WordTooLong(firstLongWordLength(workLine, margin));
+      // No blank up to the scan start: the rest's first word is the long one.
+      const size_t end = workLine.find(' ', start);
+      throw WordTooLong((end == std::string::npos ? workLine.size() : end) -
+                        start);
     }
     const size_t column = static_cast<const char*>(blank) - text + 1;
     // Clearing and appending into the reserved room is cheaper than a

@@ -27,7 +27,7 @@ class WordTooLong : public std::exception {
   size_t wordLength;  // of the first word longer than the margin
 };
 
-/// Re-flows the lines of input file 1 into output lines of at most
+/// Re-flows the lines of the job's input file into output lines of at most
 /// `marginWidth` characters, through an output stage.
 class Engine {
  public:
@@ -40,6 +40,10 @@ class Engine {
   /// finishJob. Ends early only by an exception: WordTooLong, RunFailure, or
   /// whatever the output stage throws.
   void reformatJob();
+  /// The end of the input: a non-empty `carryLine` is copied to `outLine`,
+  /// emptied and handed to the output stage, unchanged (no "+" in either
+  /// mode). Throws whatever the output stage throws.
+  void finishInput();
   /// Three blanks in front of `workLine`; clears `paragraphFlag`.
   void openParagraph();
 

@@ -221,6 +221,20 @@ TEST_F(EngineTest, OpenParagraphIndentsAndClearsTheFlag) {
   EXPECT_FALSE(state.paragraphFlag);
 }
 
+TEST_F(EngineTest, FinishInputHandsOnTheHeldTextUnmarked) {
+  run({"one", "", "two"}, 10, true);
+  Engine engine(&settings, &state, &files, &stage);
+  stage.state = &state;
+  engine.finishInput();
+  EXPECT_EQ(stage.emitted, (std::vector<std::string>{"+one", "   two"}));
+  EXPECT_EQ(state.outLine, "   two");
+  EXPECT_TRUE(state.carryLine.empty());
+
+  // Nothing held: the stage is not called at all.
+  engine.finishInput();
+  EXPECT_EQ(stage.emitted.size(), 2u);
+}
+
 TEST_F(EngineTest, AnExceptionFromTheStageEndsTheJob) {
   stage.throwOnEmit = 1;
   EXPECT_THROW(run({"abcdefghij", "next", "more"}, 10, false),

@@ -4,7 +4,6 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/text_file.h"
 #include "reformat/status_area.h"
 
 namespace lf {
@@ -15,12 +14,9 @@ void reportJobFailure(Console* console, int column, std::string_view message) {
   screen->setColours(15, 1, 1);
   alertBeep(console);
   clearStatusRows(console);
-  screen->moveTo(19, column);
-  screen->printText(message);
-  screen->endLine();
+  screen->printLine(19, column, message);
   screen->setColours(14, 1, 1);
-  console->files->closeFile(1);
-  console->files->closeFile(2);
+  closeJobFiles(console);
 }
 
 }  // namespace

@@ -2,16 +2,20 @@
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "console/text_file.h"
 #include "console/tones.h"
 
 namespace lf {
 
 void clearStatusRows(Console* console) {
   for (int row = 19; row <= 21; ++row) {
-    console->screen->moveTo(row, 1);
-    console->screen->printText(repeatChar(39, 32));
-    console->screen->endLine();
+    console->screen->printLine(row, 1, repeatChar(39, 32));
   }
+}
+
+void closeJobFiles(Console* console) {
+  console->files->closeFile(FileTable::kInputFile);
+  console->files->closeFile(FileTable::kOutputFile);
 }
 
 void alertBeep(Console* console) {

@@ -77,8 +77,9 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   test::TempDir out;
   FakeConsoleDevices devices;
   FileTable files(&devices, out.path());
-  files.openForReading(1, (dir / "input").string());
-  files.openForWriting(2, (out.path() / "output").string());
+  files.openForReading(FileTable::kInputFile, (dir / "input").string());
+  files.openForWriting(FileTable::kOutputFile,
+                       (out.path() / "output").string());
   EngineState state;
   Counters counters;
   FileOutputStage stage(&files, &counters);
@@ -87,11 +88,7 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   std::optional<size_t> failure;
   try {
     engine.reformatJob();
-    if (!state.carryLine.empty()) {
-      state.outLine = state.carryLine;
-      state.carryLine.clear();
-      stage.emitLine(state.outLine);
-    }
+    engine.finishInput();
   } catch (const WordTooLong& e) {
     failure = e.wordLength;
   }
