@@ -2,13 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "console/byte_stream.h"
+#include "console/memory_input.h"
 #include "console/stdio_devices.h"
 #include "console/text_file.h"
 #include "reformat/counters.h"
@@ -19,25 +18,6 @@
 
 namespace lf {
 namespace {
-
-class StringInput : public ByteInput {
- public:
-  explicit StringInput(const std::string* bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t size) override {
-    size_t n = std::min(size, bytes_->size() - next_);
-    std::memcpy(buffer, bytes_->data() + next_, n);
-    next_ += n;
-    return n;
-  }
-  std::optional<uint64_t> sizeAtOpening() const override {
-    return bytes_->size();
-  }
-  void close() override {}
-
- private:
-  const std::string* bytes_;
-  size_t next_ = 0;
-};
 
 class DiscardingStage : public OutputStage {
  public:
@@ -102,7 +82,7 @@ void BM_Engine(benchmark::State& benchState) {
   for (auto _ : benchState) {
     FileTable files(&devices, ".");
     files.openStream(Engine::kInputFile, "corpus",
-                     std::make_unique<StringInput>(&text));
+                     std::make_unique<MemoryInput>(&text));
     Engine engine(&settings, &state, &files, &stage);
     engine.reformatJob();
     state.carryLine.clear();
@@ -125,7 +105,7 @@ void BM_EngineWithFileOutput(benchmark::State& benchState) {
   for (auto _ : benchState) {
     FileTable files(&devices, ".", OutputBuffering::Gathered);
     files.openStream(Engine::kInputFile, "corpus",
-                     std::make_unique<StringInput>(&text));
+                     std::make_unique<MemoryInput>(&text));
     files.openForWriting(FileOutputStage::kOutputFile, "NULL:");
     FileOutputStage stage(&files, &counters);
     Engine engine(&settings, &state, &files, &stage);

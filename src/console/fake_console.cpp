@@ -1,11 +1,10 @@
 #include "console/fake_console.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
+
+#include "console/memory_input.h"
 
 namespace lf {
 
@@ -77,25 +76,6 @@ void FakeKeySource::deliver(Keyboard* keyboard, const Key& key) {
 
 namespace {
 
-class StringInput : public ByteInput {
- public:
-  explicit StringInput(const std::string* bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t size) override {
-    size_t n = std::min(size, bytes_->size() - std::min(next_, bytes_->size()));
-    std::copy_n(bytes_->data() + next_, n, buffer);
-    next_ += n;
-    return n;
-  }
-  std::optional<uint64_t> sizeAtOpening() const override {
-    return std::nullopt;
-  }
-  void close() override {}
-
- private:
-  const std::string* bytes_;
-  size_t next_ = 0;
-};
-
 class StringOutput : public ByteOutput {
  public:
   explicit StringOutput(std::string* bytes) : bytes_(bytes) {}
@@ -106,20 +86,10 @@ class StringOutput : public ByteOutput {
   std::string* bytes_;
 };
 
-std::filesystem::path makeTempDirectory() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "linefitter-console-XXXXXX")
-          .string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  return pattern;
-}
-
 }  // namespace
 
 std::unique_ptr<ByteInput> FakeConsoleDevices::openKeyboard() {
-  return std::make_unique<StringInput>(&keyboardBytes);
+  return std::make_unique<MemoryInput>(&keyboardBytes);
 }
 
 std::unique_ptr<ByteOutput> FakeConsoleDevices::openScreen() {
@@ -127,16 +97,11 @@ std::unique_ptr<ByteOutput> FakeConsoleDevices::openScreen() {
 }
 
 FakeConsole::FakeConsole(std::filesystem::path folder)
-    : directory(folder.empty() ? makeTempDirectory() : folder),
-      ownsDirectory_(folder.empty()) {}
+    : ownFolder_(folder.empty() ? std::optional<test::TempDir>(std::in_place)
+                                : std::optional<test::TempDir>()),
+      directory(ownFolder_ ? ownFolder_->path() : folder) {}
 
-FakeConsole::~FakeConsole() {
-  files.closeAllFiles();
-  if (ownsDirectory_) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }
-}
+FakeConsole::~FakeConsole() { files.closeAllFiles(); }
 
 std::string FakeConsole::textAt(int row, int column, int length) const {
   return screen.rowText(row).substr(static_cast<size_t>(column - 1),

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "console/tones.h"
+#include "test_support.h"
 
 namespace lf {
 
@@ -101,6 +103,17 @@ class FakeKeySource : public KeySource {
   Clock::Duration idleWaited_{0};
 };
 
+/// For keys that arrive from another thread: services nothing, and a wait
+/// blocks on the keyboard until a key arrives, a wake or the limit.
+class BlockingKeySource : public KeySource {
+ public:
+  void service(Keyboard*) override {}
+  void waitForInput(Keyboard* keyboard,
+                    std::chrono::nanoseconds limit) override {
+    keyboard->blockForArrival(limit);
+  }
+};
+
 /// Console devices for tests: "KYBD:" reads `keyboardBytes`, "SCRN:"
 /// collects into `screenBytes`.
 class FakeConsoleDevices : public ConsoleDevices {
@@ -130,14 +143,17 @@ class FakeConsole {
   FakeTones tones;
   FakeKeySource keys{&clock};
   FakeConsoleDevices devices;
+
+ private:
+  // Made before `directory`, which names it, and removed after the files.
+  std::optional<test::TempDir> ownFolder_;
+
+ public:
   std::filesystem::path directory;
   Screen screen{&display, &tones};
   Keyboard keyboard{&keys};
   FileTable files{&devices, directory};
   Console console{&screen, &keyboard, &tones, &files};
-
- private:
-  bool ownsDirectory_ = false;
 };
 
 }  // namespace lf

@@ -257,17 +257,8 @@ TEST(KeyboardTest, ExhaustedScriptEndsAWaitingLoop) {
 }
 
 /// A key source whose keys come from another thread, as the terminal's do.
-class ThreadedSource : public KeySource {
- public:
-  void service(Keyboard*) override {}
-  void waitForInput(Keyboard* keyboard,
-                    std::chrono::nanoseconds limit) override {
-    keyboard->blockForArrival(limit);
-  }
-};
-
 TEST(KeyboardThreadTest, KeyFromAnotherThreadEndsTheWait) {
-  ThreadedSource source;
+  BlockingKeySource source;
   Keyboard keyboard(&source);
   std::thread typist([&] { keyboard.keyArrived(charKey('q')); });
   EXPECT_TRUE(keyboard.waitForActivity(std::chrono::hours(1)));
@@ -276,7 +267,7 @@ TEST(KeyboardThreadTest, KeyFromAnotherThreadEndsTheWait) {
 }
 
 TEST(KeyboardThreadTest, WakeEndsTheWaitWithoutAKey) {
-  ThreadedSource source;
+  BlockingKeySource source;
   Keyboard keyboard(&source);
   std::thread waker([&] { keyboard.wake(); });
   EXPECT_FALSE(keyboard.waitForActivity(std::chrono::hours(1)));
@@ -284,7 +275,7 @@ TEST(KeyboardThreadTest, WakeEndsTheWaitWithoutAKey) {
 }
 
 TEST(KeyboardThreadTest, PressesFromAnotherThreadNeverReachTheStream) {
-  ThreadedSource source;
+  BlockingKeySource source;
   Keyboard keyboard(&source);
   keyboard.keyEventsOn(CursorKey::Left);
   std::atomic<int> handled{0};

@@ -11,22 +11,13 @@
 #include <vector>
 
 #include "console/clock.h"
+#include "console/fake_console.h"
 #include "console/keyboard.h"
 
 namespace lf {
 namespace {
 
 using std::chrono::seconds;
-
-// Keys come from the reader's thread; waits block on the keyboard.
-class ThreadSource : public KeySource {
- public:
-  void service(Keyboard*) override {}
-  void waitForInput(Keyboard* keyboard,
-                    std::chrono::nanoseconds limit) override {
-    keyboard->blockForArrival(limit);
-  }
-};
 
 class TerminalKeyReaderTest : public testing::Test {
  protected:
@@ -60,7 +51,7 @@ class TerminalKeyReaderTest : public testing::Test {
     }
   }
 
-  ThreadSource source_;
+  BlockingKeySource source_;
   Keyboard keyboard_{&source_};
   int input_[2] = {-1, -1};
   int wake_[2] = {-1, -1};
@@ -113,7 +104,7 @@ TEST(TerminalKeyReaderFrameTest, FrameByteCallsTheTimerOncePeriodLater) {
   ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
   int input[2];
   ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-  ThreadSource source;
+  BlockingKeySource source;
   Keyboard keyboard(&source);
   SystemClock clock;
   constexpr std::chrono::milliseconds kPeriod{20};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/byte_stream.h"
+
+namespace lf {
+
+/// Reads the bytes of a string that the caller keeps alive, as far as it
+/// reaches at each read: bytes appended after opening are read too, so no
+/// size is known at opening.
+class MemoryInput : public ByteInput {
+ public:
+  explicit MemoryInput(const std::string* bytes) : bytes_(bytes) {}
+
+  size_t read(char* buffer, size_t size) override;
+  std::optional<uint64_t> sizeAtOpening() const override {
+    return std::nullopt;
+  }
+  void close() override {}
+
+ private:
+  const std::string* bytes_;
+  size_t next_ = 0;
+};
+
+}  // namespace lf
