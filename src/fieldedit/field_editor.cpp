@@ -44,18 +44,6 @@ bool isAccepted(const Key& key) {
   return !keyLess(key, kLowestAccepted) && !keyLess(kHighestAccepted, key);
 }
 
-/// The first `count` characters; the whole text when it is shorter.
-std::string_view leftPart(std::string_view text, int count) {
-  return text.substr(0, static_cast<size_t>(std::max(count, 0)));
-}
-
-/// The characters from text position `position` on (counted from 1); empty
-/// past the end.
-std::string_view restFrom(std::string_view text, int position) {
-  auto from = static_cast<size_t>(std::max(position - 1, 0));
-  return from < text.size() ? text.substr(from) : std::string_view{};
-}
-
 /// One call of the editor. Every check point is a `checkPoint()` call, so a
 /// cursor-key handler runs only there, on this thread.
 class FieldEditor {
@@ -92,9 +80,7 @@ class FieldEditor {
   void checkPoint() { keyboard_->runKeyEvents(); }
 
   void write(int column, std::string_view text) {
-    screen_->moveTo(row_, column);
-    screen_->printText(text);
-    screen_->endLine();
+    screen_->printLine(row_, column, text);
   }
 
   void start() {
@@ -103,7 +89,7 @@ class FieldEditor {
     keyboard_->keyEventsOn(CursorKey::Left);
     keyboard_->keyEventsOn(CursorKey::Right);
     checkPoint();
-    fieldText_ = leftPart(initialText_, width_);
+    fieldText_ = initialText_.substr(0, static_cast<size_t>(width_));
     cursorColumn_ = startColumn_;
     passFlag_ = PassFlag::None;
     checkPoint();
@@ -227,28 +213,23 @@ class FieldEditor {
     passFlag_ = flag;
   }
 
+  // The cursor stands at most one place past the text, where a stored key
+  // is appended.
   void storeKey(const Key& key) {
-    int p = textPosition();
-    fieldText_ = std::string(leftPart(fieldText_, p - 1)) + key +
-                 std::string(restFrom(fieldText_, p + 1));
+    fieldText_.replace(static_cast<size_t>(textPosition() - 1), 1, key);
   }
 
   void insertKey(const Key& key) {
-    int p = textPosition();
-    fieldText_ = std::string(leftPart(fieldText_, p - 1)) + key +
-                 std::string(restFrom(fieldText_, p));
+    fieldText_.insert(static_cast<size_t>(textPosition() - 1), key);
   }
 
   void deleteStep() {
     if (fieldText_.empty()) return;
     checkPoint();
-    int p = textPosition();
-    fieldText_ = std::string(leftPart(fieldText_, p - 1)) +
-                 std::string(restFrom(fieldText_, p + 1));
+    fieldText_.erase(static_cast<size_t>(textPosition() - 1), 1);
     checkPoint();
     if (!fieldText_.empty()) {
-      write(startColumn_ + length(),
-            repeatChar(std::max(width_ - length(), 0), kBlank));
+      write(startColumn_ + length(), repeatChar(width_ - length(), kBlank));
     }
     checkPoint();
   }
@@ -258,7 +239,7 @@ class FieldEditor {
     checkPoint();
     screen_->moveTo(row_, startColumn_);
     screen_->printText(fieldText_);
-    screen_->printText(repeatChar(std::max(width_ - length(), 0), kBlank));
+    screen_->printText(repeatChar(width_ - length(), kBlank));
     screen_->endLine();
     checkPoint();
     pause(kRedrawPause);
