@@ -8,14 +8,12 @@ call before the next key test, so the floor is a tiny program that makes
 the same write calls (the same number, of the same sizes) to a file.
 """
 
-import fcntl
 import os
-import pty
 import select
-import struct
 import subprocess
-import termios
 import time
+
+import ptyrun
 
 TARGET_FLOOR_RATIO = 1.5
 TARGET_TERMINAL_BYTES = 1_000_000
@@ -90,15 +88,7 @@ class Session:
 
     def __init__(self, program, cwd):
         self.output = bytearray()
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ,
-                        struct.pack("HHHH", 25, 80, 0, 0))
-            os.chdir(cwd)
-            os.environ["TERM"] = "xterm-256color"
-            os.environ.pop("LINES", None)
-            os.environ.pop("COLUMNS", None)
-            os.execv(program, [program, "--sound=off"])
+        self.pid, self.fd = ptyrun.spawn(program, ["--sound=off"], cwd=cwd)
 
     def read_until(self, text, since=0):
         """Reads until `text` appears in the output after offset `since`."""
