@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,46 +88,33 @@ class DescriptorOutput : public ByteOutput {
  public:
   DescriptorOutput(int fd, bool owned) : fd_(fd, owned) {}
 
-  void write(std::string_view bytes) override { write(bytes, {}); }
-
-  // One system call for both in the usual case; a partial write goes on
-  // from where the host stopped.
-  void write(std::string_view text, std::string_view end) override {
-    iovec parts[2] = {
-        {const_cast<char*>(text.data()), text.size()},
-        {const_cast<char*>(end.data()), end.size()},
-    };
-    iovec* part = parts;
-    int count = 2;
-    while (count > 0) {
-      if (part->iov_len == 0) {
-        ++part;
-        --count;
-        continue;
-      }
-      ssize_t n = ::writev(fd_.get(), part, count);
+  void write(std::string_view bytes) override {
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t n = ::write(fd_.get(), data, left);
       if (n < 0) {
         if (errno == EINTR) continue;
         raiseHostError(errno);
       }
       if (n == 0) raiseHostError(ENOSPC);
-      auto written = static_cast<size_t>(n);
-      while (count > 0 && written >= part->iov_len) {
-        written -= part->iov_len;
-        ++part;
-        --count;
-      }
-      if (count > 0) {
-        part->iov_base = static_cast<char*>(part->iov_base) + written;
-        part->iov_len -= written;
-      }
+      data += n;
+      left -= static_cast<size_t>(n);
     }
+  }
+
+  // Joined in a buffer that only grows, for one plain write: a line is
+  // short, and copying it costs less than a gathering write.
+  void write(std::string_view text, std::string_view end) override {
+    joined_.assign(text).append(end);
+    write(std::string_view(joined_));
   }
 
   void close() override { fd_.close(); }
 
  private:
   Descriptor fd_;
+  std::string joined_;
 };
 
 class NullInput : public ByteInput {
