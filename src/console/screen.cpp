@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "console/display.h"
 #include "console/run_failure.h"
@@ -24,9 +25,13 @@ bool isControl(uint8_t code) {
 }  // namespace
 
 std::string formatNumber(int64_t number) {
-  std::string digits = std::to_string(number);
-  if (number < 0) return digits + " ";
-  return " " + digits + " ";
+  // Built in one piece: the job prints two counts for every line.
+  char text[24];
+  char* end = text;
+  if (number >= 0) *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text - 1, number).ptr;
+  *end++ = ' ';
+  return std::string(text, end);
 }
 
 std::string repeatChar(int count, int code) {
@@ -118,32 +123,9 @@ void Screen::endLine() {
 }
 
 void Screen::printLine(int row, int column, std::string_view text) {
-  const int length = static_cast<int>(text.size());
-  // Glyphs that end inside a row above the window's bottom need none of the
-  // wrapping and scrolling rules: they are stored, and the line end moves
-  // to the next row.
-  bool plain = row >= 1 && row < kWindowBottom && column >= 1 &&
-               column + length - 1 < width_ &&
-               std::none_of(text.begin(), text.end(), [](char c) {
-                 return isControl(static_cast<uint8_t>(c));
-               });
-  if (!plain) {
-    moveTo(row, column);
-    printText(text);
-    endLine();
-    return;
-  }
-  const Cell colours = currentColours();
-  Cell* target = &cells_[cellIndex(row, column)];
-  for (char c : text) {
-    *target = colours;
-    target->code = static_cast<uint8_t>(c);
-    ++target;
-  }
-  row_ = row + 1;
-  column_ = 1;
-  scrollHeld_ = false;
-  if (length > 0) changed();
+  moveTo(row, column);
+  printText(text);
+  endLine();
 }
 
 std::string Screen::rowText(int row) const {

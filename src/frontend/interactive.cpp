@@ -125,12 +125,14 @@ int runInteractive(const InteractiveOptions& options) {
   try {
     driver.run();
   } catch (const ProgramExit& exit) {
+    // endProgram and reportFailure have closed the files and let the tones
+    // sound; an exit signal noted by the terminal ends the program without
+    // them, so its files are closed here, before the terminal comes back.
     try {
       files.closeAllFiles();
     } catch (const RunFailure&) {
       // The program ends either way; its report says why.
     }
-    real.tones->waitForTones();
     real.tones.reset();
     real.terminal.reset();
     restoreTerminal();
