@@ -137,10 +137,7 @@ std::string Screen::rowText(int row) const {
   return text;
 }
 
-void Screen::changed() {
-  ++version_;
-  display_->screenChanged(*this);
-}
+void Screen::changed() { display_->screenChanged(*this); }
 
 bool Screen::newLine() {
   column_ = 1;

@@ -73,8 +73,6 @@ class Screen {
   }
   /// The characters of one row, as codes.
   std::string rowText(int row) const;
-  /// Grows by one with every change of cells, border or width.
-  uint64_t version() const { return version_; }
 
  private:
   static constexpr int kStoredColumns = 80;
@@ -99,7 +97,6 @@ class Screen {
   uint8_t background_ = 0;
   int border_ = 0;
   bool scrollHeld_ = false;
-  uint64_t version_ = 0;
   std::vector<Cell> cells_;  // kRows * kStoredColumns, row-major
 };
 

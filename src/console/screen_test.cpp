@@ -68,12 +68,12 @@ TEST(ScreenTest, WidthSwitchClearsAndResetsColoursBorderAndPosition) {
   screen.setColours(30, 4, 2);
   screen.moveTo(10, 70);
   screen.printText("xy");
-  uint64_t before = screen.version();
+  int before = display.changes;
 
   screen.setScreenWidth(40);
 
   EXPECT_EQ(screen.width(), 40);
-  EXPECT_GT(screen.version(), before);
+  EXPECT_GT(display.changes, before);
   EXPECT_EQ(screen.currentColours(), (Cell{32, 7, false, 0}));
   EXPECT_EQ(screen.border(), 0);
   EXPECT_EQ(screen.row(), 1);
@@ -89,9 +89,9 @@ TEST(ScreenTest, SameWidthChangesNothing) {
   MarkedScreen m;
   m.screen.setColours(14, 1, 1);
   m.screen.moveTo(5, 7);
-  uint64_t before = m.screen.version();
+  int before = m.display.changes;
   m.screen.setScreenWidth(40);
-  EXPECT_EQ(m.screen.version(), before);
+  EXPECT_EQ(m.display.changes, before);
   EXPECT_EQ(m.screen.cell(3, 1).code, 'c');
   EXPECT_EQ(m.screen.currentColours().foreground, 14);
   EXPECT_EQ(m.screen.border(), 1);
@@ -111,10 +111,10 @@ TEST(ScreenTest, WidthFailuresChangeNothing) {
     FakeTones tones;
     Screen screen(&display, &tones);
     screen.printText("keep");
-    uint64_t before = screen.version();
+    int before = display.changes;
     expectKind5([&] { screen.setScreenWidth(c.columns); }, "setScreenWidth");
     EXPECT_EQ(screen.width(), 80);
-    EXPECT_EQ(screen.version(), before);
+    EXPECT_EQ(display.changes, before);
     EXPECT_EQ(screen.rowText(1).substr(0, 4), "keep");
   }
 }
@@ -432,10 +432,8 @@ TEST(ScreenTest, EveryVisibleChangeTellsTheDisplay) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     int changes = m.display.changes;
-    uint64_t version = m.screen.version();
     step.run(m.screen);
     EXPECT_GT(m.display.changes, changes);
-    EXPECT_GT(m.screen.version(), version);
   }
 }
 
@@ -443,16 +441,13 @@ TEST(ScreenTest, LineEndThatOnlyMovesThePositionIsNoChange) {
   MarkedScreen m;
   m.screen.moveTo(10, 5);
   int changes = m.display.changes;
-  uint64_t version = m.screen.version();
   m.screen.endLine();
   EXPECT_EQ(m.screen.row(), 11);
   EXPECT_EQ(m.display.changes, changes);
-  EXPECT_EQ(m.screen.version(), version);
   m.screen.moveTo(24, 5);
   m.screen.endLine();
   EXPECT_EQ(m.scrolls(), 1);
   EXPECT_GT(m.display.changes, changes);
-  EXPECT_GT(m.screen.version(), version);
 }
 
 TEST(FormatNumberTest, SignPlaceDigitsAndOneBlank) {
