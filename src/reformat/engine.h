@@ -4,9 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "console/text_file.h"
+
 namespace lf {
 
-class FileTable;
 class OutputStage;
 struct JobSettings;
 
@@ -31,7 +32,8 @@ class WordTooLong : public std::exception {
 /// `marginWidth` characters, through an output stage.
 class Engine {
  public:
-  static constexpr int kInputFile = 1;
+  /// The job's input file number.
+  static constexpr int kInputFile = FileTable::kInputFile;
 
   Engine(const JobSettings* settings, EngineState* state, FileTable* files,
          OutputStage* output);
