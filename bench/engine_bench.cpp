@@ -81,7 +81,7 @@ void BM_Engine(benchmark::State& benchState) {
   DiscardingStage stage;
   for (auto _ : benchState) {
     FileTable files(&devices, ".");
-    files.openStream(Engine::kInputFile, "corpus",
+    files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
     Engine engine(&settings, &state, &files, &stage);
     engine.reformatJob();
@@ -104,9 +104,9 @@ void BM_EngineWithFileOutput(benchmark::State& benchState) {
   Counters counters;
   for (auto _ : benchState) {
     FileTable files(&devices, ".", OutputBuffering::Gathered);
-    files.openStream(Engine::kInputFile, "corpus",
+    files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
-    files.openForWriting(FileOutputStage::kOutputFile, "NULL:");
+    files.openForWriting(FileTable::kOutputFile, "NULL:");
     FileOutputStage stage(&files, &counters);
     Engine engine(&settings, &state, &files, &stage);
     engine.reformatJob();

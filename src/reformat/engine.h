@@ -4,10 +4,9 @@
 #include <exception>
 #include <string>
 
-#include "console/text_file.h"
-
 namespace lf {
 
+class FileTable;
 class OutputStage;
 struct JobSettings;
 
@@ -32,9 +31,6 @@ class WordTooLong : public std::exception {
 /// `marginWidth` characters, through an output stage.
 class Engine {
  public:
-  /// The job's input file number.
-  static constexpr int kInputFile = FileTable::kInputFile;
-
   Engine(const JobSettings* settings, EngineState* state, FileTable* files,
          OutputStage* output);
 

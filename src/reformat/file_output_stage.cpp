@@ -13,7 +13,7 @@ void FileOutputStage::countInputLine() { counters_->inputLineCount += 1; }
 void FileOutputStage::emitLine(const std::string& outLine) {
   if (outLine.empty()) return;
   counters_->savedLineCount += 1;
-  files_->writeLine(kOutputFile, outLine);
+  files_->writeLine(FileTable::kOutputFile, outLine);
 }
 
 }  // namespace lf

@@ -2,20 +2,17 @@
 
 #include <string>
 
-#include "console/text_file.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
 
+class FileTable;
 struct Counters;
 
 /// The output stage without a screen: counts the lines read and writes every
 /// finished line that is not empty to the output file, counting it.
 class FileOutputStage : public OutputStage {
  public:
-  /// The job's output file number.
-  static constexpr int kOutputFile = FileTable::kOutputFile;
-
   FileOutputStage(FileTable* files, Counters* counters);
 
   /// Adds 1 to `inputLineCount`.
