@@ -50,10 +50,19 @@ bool refill(TextFile& file) {
 
 FileTable::FileTable(ConsoleDevices* devices,
                      std::filesystem::path startDirectory,
-                     OutputBuffering buffering)
+                     FileTableSettings settings)
     : devices_(devices),
       startDirectory_(std::move(startDirectory)),
-      buffering_(buffering) {}
+      settings_(std::move(settings)) {}
+
+FileTable::FileTable(ConsoleDevices* devices,
+                     std::filesystem::path startDirectory,
+                     OutputBuffering buffering)
+    : FileTable(devices, std::move(startDirectory), [buffering] {
+        FileTableSettings settings;
+        settings.buffering = buffering;
+        return settings;
+      }()) {}
 
 FileTable::~FileTable() {
   try {
@@ -120,7 +129,7 @@ void FileTable::install(int fileNumber, std::string_view name,
   auto file = std::make_unique<TextFile>();
   file->direction = TextFile::Direction::Writing;
   file->name = name;
-  if (buffering_ == OutputBuffering::Gathered) {
+  if (settings_.buffering == OutputBuffering::Gathered) {
     output = std::make_unique<GatheredOutput>(std::move(output));
   }
   file->output = std::move(output);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/byte_stream.h"
+#include "console/text_format.h"
 
 namespace lf {
 
@@ -41,6 +42,36 @@ struct TextFile {
 /// failure leaves the table).
 enum class OutputBuffering { PerLine, Gathered };
 
+/// How the names given to the openings reach the host.
+enum class NameRules {
+  /// The PC's: drive letters, backslashes, letters matched without regard
+  /// to case, and the device names.
+  Pc,
+  /// Host paths taken literally: case-sensitive, no drive letters, no
+  /// devices, a backslash an ordinary character.
+  Host,
+};
+
+/// How a file table reads, writes and names its files.
+struct FileTableSettings {
+  OutputBuffering buffering = OutputBuffering::PerLine;
+  NameRules names = NameRules::Pc;
+  FormatChoice format;
+};
+
+/// How a delivered piece of text relates to its line.
+enum class PieceEnd {
+  /// The piece ends its line (or, in PC text, is one of its 255-byte
+  /// pieces, each of which counts as a line of its own).
+  Line,
+  /// The line goes on in the next piece, which starts at a place where the
+  /// line may be cut: a blank, or in UTF-8 a break next to a wide character.
+  Continues,
+  /// The piece filled the block without any place to cut it: it is part of
+  /// a word longer than the block.
+  WordCut,
+};
+
 /// The PC's text files by file number (1 input, 2 output): names of drive,
 /// path and file mapped onto the host, lines ended by CR LF, Ctrl-Z ending
 /// the data, lines of at most 255 bytes per read. Every failure raises
@@ -58,7 +89,9 @@ class FileTable {
   /// `devices` serves "KYBD:" and "SCRN:"; `startDirectory` is the folder a
   /// drive letter stands for and relative names start from.
   FileTable(ConsoleDevices* devices, std::filesystem::path startDirectory,
-            OutputBuffering buffering = OutputBuffering::PerLine);
+            FileTableSettings settings = {});
+  FileTable(ConsoleDevices* devices, std::filesystem::path startDirectory,
+            OutputBuffering buffering);
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -105,7 +138,7 @@ class FileTable {
 
   ConsoleDevices* devices_;
   std::filesystem::path startDirectory_;
-  OutputBuffering buffering_;
+  FileTableSettings settings_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
 };
 

@@ -4,6 +4,10 @@
 
 namespace lf {
 
+/// What a word wider than the margin does: end the job with the
+/// word-too-long failure, or stand on an output line of its own.
+enum class LongWords { Stop, Keep };
+
 /// The four answers of the main form as typed, and the working values
 /// derived from them. Never cleared: each answer is the next job's initial
 /// field text.
@@ -14,6 +18,7 @@ struct JobSettings {
   std::string pagefitterAnswer;
   int marginWidth = 0;     // the greatest length of an output line
   int breakScanStart = 0;  // marginWidth + 1
+  LongWords longWords = LongWords::Stop;
 };
 
 /// Marked mode ("+" before the last line of a paragraph) is "Y" or "y".

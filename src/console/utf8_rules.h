@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+struct UBreakIterator;
+
+namespace lf {
+
+/// The text rules of UTF-8 text: display columns, trimming and the places
+/// where a line may be cut. Bytes that are not valid UTF-8 (overlong forms,
+/// surrogates, code points above U+10FFFF, cut sequences) are kept as they
+/// are and count one column each. Holds the Unicode line break iterator,
+/// opened when the first East Asian wide character needs it.
+class Utf8Rules {
+ public:
+  Utf8Rules();
+  ~Utf8Rules();
+  Utf8Rules(const Utf8Rules&) = delete;
+  Utf8Rules& operator=(const Utf8Rules&) = delete;
+
+  /// Display columns of `text`: two for each East Asian wide or fullwidth
+  /// character, none for a combining mark (Mn, Me), one for every other
+  /// character, control or invalid byte.
+  static size_t columns(std::string_view text);
+  /// Bytes of white space and controls at the start (end) of `text`: codes
+  /// below 33, 127, the C1 controls and the Unicode White_Space characters.
+  /// Letters, digits, marks, punctuation and invalid bytes are never
+  /// trimmed.
+  static size_t leadingTrim(std::string_view text);
+  static size_t trailingTrim(std::string_view text);
+
+  /// Where a text wider than `margin` columns is cut: the largest byte
+  /// offset `cut` whose text before it is at most `margin` columns wide and
+  /// that is either a blank (code 32) not followed by a combining
+  /// character, or, with `cut` > 0, a place where the Unicode line breaking
+  /// algorithm allows a break next to an East Asian wide character. Nothing
+  /// when there is no such place: the first word is wider than the margin.
+  std::optional<size_t> findBreak(std::string_view text, size_t margin);
+  /// The end of the first word: the smallest offset after 0 where `text`
+  /// may be cut as findBreak would cut it, or the size of `text`.
+  size_t firstWordEnd(std::string_view text);
+  /// The largest offset after 0 where `text` may be cut as findBreak would
+  /// cut it, or 0 when there is none.
+  size_t lastCut(std::string_view text);
+
+ private:
+  UBreakIterator* lineBreaks_ = nullptr;
+};
+
+}  // namespace lf
