@@ -22,9 +22,14 @@ struct EngineState {
 /// margin. Raised only by that search.
 class WordTooLong : public std::exception {
  public:
-  explicit WordTooLong(size_t wordLength) : wordLength(wordLength) {}
+  explicit WordTooLong(size_t wordLength, bool longerThanBlock = false)
+      : wordLength(wordLength), longerThanBlock(longerThanBlock) {}
   const char* what() const noexcept override;
-  size_t wordLength;  // of the first word longer than the margin
+  /// Columns of the first word wider than the margin.
+  size_t wordLength;
+  /// The word did not fit in a block of the reader: it is wider still than
+  /// `wordLength`, which counts the columns that were read of it.
+  bool longerThanBlock;
 };
 
 /// Re-flows the lines of the job's input file into output lines of at most
