@@ -82,6 +82,23 @@ class TextFileTest : public ::testing::Test {
     return lines;
   }
 
+  // The lines of `bytes` read as PC text, whatever detection would say.
+  std::vector<std::string> readPcBytes(const std::string& bytes) {
+    FileTableSettings settings;
+    settings.format.lineEnds = LineEnds::Pc;
+    settings.format.encoding = Encoding::Cp437;
+    FileTable pcFiles(&devices, dir.path(), settings);
+    dir.write("in.txt", bytes);
+    pcFiles.openForReading(1, "in.txt");
+    std::vector<std::string> lines;
+    std::string line;
+    while (!pcFiles.atEndOfInput(1)) {
+      EXPECT_EQ(pcFiles.readLine(1, &line), PieceEnd::Line);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
   test::TempDir dir;
   FakeConsoleDevices devices;
   FileTable files{&devices, dir.path()};
@@ -125,7 +142,7 @@ TEST_F(TextFileTest, ReadsLinesByTheLineFormat) {
        {std::string(254, 'x') + "\n", "B"}},
   };
   for (const ReadCase& c : cases) {
-    EXPECT_THAT(readBytes(c.bytes), ElementsAreArray(c.lines)) << c.label;
+    EXPECT_THAT(readPcBytes(c.bytes), ElementsAreArray(c.lines)) << c.label;
   }
 }
 
@@ -238,6 +255,7 @@ class TypedSoFar : public ByteInput {
     return n;
   }
   std::optional<uint64_t> sizeAtOpening() const override { return {}; }
+  bool deliversAsTyped() const override { return true; }
   void close() override {}
 
  private:
@@ -326,16 +344,18 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
 
 TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
   FileTable gathered(&devices, dir.path(), OutputBuffering::Gathered);
-  gathered.openStream(
-      1, "in", std::make_unique<ChunkedInput>(std::string(1000, 'a'), 100, 3));
+  // The fault comes with the second block, once the first is delivered.
+  gathered.openStream(1, "in",
+                      std::make_unique<ChunkedInput>(
+                          std::string(FileTable::kBlockSize + 10, 'a'),
+                          FileTable::kBlockSize, 1));
   gathered.openForWriting(2, "out.txt");
   std::string line;
   gathered.readLine(1, &line);
   gathered.writeLine(2, line);
   gathered.writeLine(2, "second");
   try {
-    gathered.readLine(1, &line);
-    FAIL() << "the read fault was not raised";
+    for (;;) gathered.readLine(1, &line);
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.kind, 72);
     EXPECT_EQ(failure.step, "readLine");
