@@ -281,11 +281,14 @@ std::optional<size_t> Utf8Rules::findBreak(std::string_view text,
       lastBlankBefore(text, std::min(prefix.end + 1, text.size()));
   if (!prefix.wide) return cut;
   const size_t window = showLineBreaks(text, prefix.end + kLookAhead);
-  // The window's end is a boundary of the window, not of the text.
-  const size_t from = std::min(prefix.end + 1, window);
   const size_t after = cut.value_or(0);
-  for (int32_t at = ubrk_preceding(lineBreaks_, static_cast<int32_t>(from));
-       at != UBRK_DONE && static_cast<size_t>(at) > after;
+  // The last boundary up to the prefix's end; the window's end is a
+  // boundary of the window only, not of the text.
+  const int32_t end = static_cast<int32_t>(prefix.end);
+  int32_t at = prefix.end < window && isBreak(lineBreaks_, prefix.end)
+                   ? end
+                   : ubrk_preceding(lineBreaks_, end);
+  for (; at != UBRK_DONE && static_cast<size_t>(at) > after;
        at = ubrk_previous(lineBreaks_)) {
     if (nextToWide(text, static_cast<size_t>(at))) {
       return static_cast<size_t>(at);
