@@ -12,7 +12,7 @@ _linefitter()
       return # a whole number: nothing to offer
       ;;
     --sound)
-      COMPREPLY=($(compgen -W 'auto bell off' -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
       return
       ;;
     --record-tones)
@@ -35,8 +35,8 @@ _linefitter()
   done
 
   if ! $optionsEnded && [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '-m --margin= -p --pagefitter -h --help
-      --version --sound= --record-tones=' -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -p --pagefitter -h
+      --help --version --sound= --record-tones=' -- "$cur")
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
