@@ -1,0 +1,45 @@
+# bash completion for linefitter                           -*- shell-script -*-
+# Installed as bash-completion/completions/linefitter, where bash-completion
+# loads it the first time the command is completed.
+
+_linefitter()
+{
+  local cur prev words cword split
+  _init_completion -s || return
+
+  case $prev in
+    -m | --margin)
+      return # a whole number: nothing to offer
+      ;;
+    --sound)
+      mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
+      return
+      ;;
+    --record-tones)
+      _filedir wav
+      return
+      ;;
+  esac
+  $split && return
+
+  # INPUT and OUTPUT are the only names; a margin's value is none of them.
+  local i names=0 optionsEnded=false
+  for ((i = 1; i < cword; i++)); do
+    if $optionsEnded || [[ ${words[i]} == - || ${words[i]} != -* ]]; then
+      ((names++))
+    elif [[ ${words[i]} == -- ]]; then
+      optionsEnded=true
+    elif [[ ${words[i]} == --margin || ${words[i]} =~ ^-[^-]*m$ ]]; then
+      ((i++))
+    fi
+  done
+
+  if ! $optionsEnded && [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -p --pagefitter -h
+      --help --version --sound= --record-tones=' -- "$cur")
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+  ((names < 2)) && _filedir
+}
+complete -F _linefitter linefitter
