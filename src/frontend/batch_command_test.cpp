@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -44,7 +45,12 @@ class BatchCommandTest : public testing::Test {
     int err =
         ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     BatchRun result;
-    result.status = runBatchCommand(args, {pipeFds[0], out, err});
+    auto parsed = parseCommandLine(args);
+    EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed))
+        << std::get<UsageError>(parsed).message;
+    if (const auto* line = std::get_if<CommandLine>(&parsed)) {
+      result.status = runBatchCommand(*line, {pipeFds[0], out, err});
+    }
     ::close(pipeFds[0]);
     ::close(out);
     ::close(err);
@@ -55,6 +61,67 @@ class BatchCommandTest : public testing::Test {
 
   test::TempDir dir;
 };
+
+struct SettingsCase {
+  const char* name;
+  std::vector<std::string> args;
+  JobSettings job;
+  FileTableSettings files;
+};
+
+class BatchSettingsTest : public testing::TestWithParam<SettingsCase> {};
+
+auto jobFields(const JobSettings& s) {
+  return std::tuple(s.inputPath, s.outputPath, s.marginEntry,
+                    s.pagefitterAnswer, s.marginWidth, s.breakScanStart,
+                    s.longWords);
+}
+
+auto fileTableFields(const FileTableSettings& s) {
+  return std::tuple(s.buffering, s.names, s.format.lineEnds, s.format.encoding,
+                    s.format.outputLineEnds);
+}
+
+// What the arguments make of the job and of its file table.
+TEST_P(BatchSettingsTest, ArgumentsReachTheJobAndTheFileTable) {
+  auto parsed = parseCommandLine(GetParam().args);
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  EXPECT_EQ(jobFields(batchJobSettings(line)), jobFields(GetParam().job));
+  EXPECT_EQ(fileTableFields(batchFileTableSettings(line)),
+            fileTableFields(GetParam().files));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchSettingsTest,
+    testing::Values(
+        SettingsCase{
+            "Defaults",
+            {},
+            {"-", "-", "60", "N", 60, 61, LongWords::Stop},
+            {OutputBuffering::Gathered, NameRules::Host, {}},
+        },
+        SettingsCase{
+            "InputOnly",
+            {"in.txt", "--output-line-ends=lf", "-m", "2"},
+            {"in.txt", "-", "2", "N", 2, 3, LongWords::Stop},
+            {OutputBuffering::Gathered,
+             NameRules::Host,
+             {std::nullopt, std::nullopt, LineEnds::Unix}},
+        },
+        SettingsCase{
+            "EverythingGiven",
+            {"-pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
+             "--encoding=cp437", "--output-line-ends=crlf", "in.txt",
+             "out.txt"},
+            {"in.txt", "out.txt", "33", "Y", 33, 34, LongWords::Keep},
+            {OutputBuffering::Gathered,
+             NameRules::Pc,
+             {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},
+        }),
+    [](const testing::TestParamInfo<SettingsCase>& info) {
+      return info.param.name;
+    });
 
 TEST_F(BatchCommandTest, FileToFile) {
   dir.write("in.txt",
@@ -111,14 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// No names, "-" and, by the PC's rules, the devices all stand for the
+// standard streams.
 TEST_F(BatchCommandTest, StandardStreamsByNameAndDevice) {
   const std::string input = "a b\r\n";
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{
-           {"-", "-"}, {"KYBD:", "SCRN:"}, {"kybd:", "scrn:"}}) {
+       std::vector<std::vector<std::string>>{{},
+                                             {"-"},
+                                             {"-", "-"},
+                                             {"--dos-names", "KYBD:", "SCRN:"},
+                                             {"--dos-names", "kybd:", "-"}}) {
     BatchRun r = run(args, input);
-    EXPECT_EQ(r.status, 0) << args[0] << " " << r.err;
-    EXPECT_EQ(r.out, "a b\r\n") << args[0];
+    EXPECT_EQ(r.status, 0) << testing::PrintToString(args) << " " << r.err;
+    EXPECT_EQ(r.out, "a b\r\n") << testing::PrintToString(args);
   }
 }
 
@@ -140,6 +212,7 @@ struct FileFailureCase {
   const char* name;
   std::string output;  // relative to the test's folder, or absolute
   int kind;
+  bool dosNames = false;
 };
 
 class BatchFileFailureTest
@@ -153,7 +226,9 @@ TEST_P(BatchFileFailureTest, ReportsTheOutput) {
   std::filesystem::create_directory(dir.path() / "folder");
   dir.write("in.txt", "text\r\n");
   std::string output = c.output.starts_with("/") ? c.output : path(c.output);
-  BatchRun r = run({path("in.txt"), output});
+  std::vector<std::string> args = {path("in.txt"), output};
+  if (c.dosNames) args.insert(args.begin(), "--dos-names");
+  BatchRun r = run(args);
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.starts_with(
       "linefitter: * Drive/File Name Error *: " + output + ": "))
@@ -167,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchFileFailureTest,
     testing::Values(FileFailureCase{"MissingFolder", "nofolder/out.txt", 76},
                     FileFailureCase{"Folder", "folder", 75},
-                    FileFailureCase{"SameAsInput", "IN.TXT", 75},
+                    FileFailureCase{"SameAsInput", "in.txt", 75},
+                    FileFailureCase{"SameAsInputByPcRules", "IN.TXT", 75, true},
                     FileFailureCase{"FullDevice", "/dev/full", 61}),
     [](const testing::TestParamInfo<FileFailureCase>& info) {
       return info.param.name;
@@ -179,8 +255,8 @@ TEST_F(BatchCommandTest, WordTooLongKeepsTheLinesBefore) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
-                ": line 4: a word of 11 characters is longer than the "
-                "margin 10\n");
+                ": line 4: a word of 11 columns is wider than the margin "
+                "10\n");
   // The indented paragraph's long first word left a line of two blanks.
   EXPECT_EQ(dir.read("out.txt"), "ab cd\r\n  \r\n");
 }
@@ -191,7 +267,7 @@ TEST_F(BatchCommandTest, WordTooLongOnStandardStreams) {
   EXPECT_EQ(r.out, "ab cd\r\n");
   EXPECT_EQ(r.err,
             "linefitter: * Word Greater Than Margin *: standard input: line "
-            "2: a word of 6 characters is longer than the margin 5\n");
+            "2: a word of 6 columns is wider than the margin 5\n");
 }
 
 TEST_F(BatchCommandTest, WordTooLongWithAFullOutputIsAFileError) {
@@ -204,82 +280,13 @@ TEST_F(BatchCommandTest, WordTooLongWithAFullOutputIsAFileError) {
   EXPECT_TRUE(r.err.ends_with("(kind 61)\n")) << r.err;
 }
 
-struct UsageCase {
-  const char* name;
-  std::vector<std::string> args;
-  std::string message;
-};
-
-class BatchUsageTest : public BatchCommandTest,
-                       public testing::WithParamInterface<UsageCase> {};
-
-TEST_P(BatchUsageTest, RejectsWithUsage) {
-  const UsageCase& c = GetParam();
-  dir.write("in.txt", "text\r\n");
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args) {
-    args.push_back(arg == "IN"    ? path("in.txt")
-                   : arg == "OUT" ? path("out.txt")
-                                  : arg);
-  }
-  BatchRun r = run(args);
-  EXPECT_EQ(r.status, 64);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.starts_with("linefitter: " + c.message + "\nusage: "))
-      << r.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.txt"));
-}
-
-const char* kBadMargin = "the margin must be a whole number from 2 to 255";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchUsageTest,
-    testing::Values(
-        UsageCase{"Margin1",
-                  {"-m", "1", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"1\""},
-        UsageCase{"Margin256",
-                  {"-m", "256", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"256\""},
-        UsageCase{"MarginNotANumber",
-                  {"--margin=x", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"x\""},
-        UsageCase{"MarginSigned",
-                  {"-m", "+20", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"+20\""},
-        UsageCase{"MarginEmpty",
-                  {"-m", "", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"\""},
-        UsageCase{"MarginMissing", {"IN", "OUT", "-m"}, "-m needs a WIDTH"},
-        UsageCase{"UnknownOption", {"-x", "IN", "OUT"}, "unknown option -x"},
-        UsageCase{"TooManyArguments",
-                  {"IN", "OUT", "more"},
-                  "too many arguments: more"},
-        UsageCase{"NoInput", {"-p"}, "no INPUT given"}),
-    [](const testing::TestParamInfo<UsageCase>& info) {
-      return info.param.name;
-    });
-
-TEST_F(BatchCommandTest, HelpAndVersion) {
-  BatchRun help = run({"-p", "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(
-      help.out.starts_with("usage: linefitter [-m WIDTH] [-p] INPUT "
-                           "[OUTPUT]\n"));
-  EXPECT_EQ(help.err, "");
-  EXPECT_EQ(run({"-h"}).out, help.out);
-  BatchRun version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "linefitter 3.0\n");
-}
-
 // Relative names start from the current folder, a drive letter stands for
-// it, and "--" lets a name begin with "-".
+// it by the PC's rules, and "--" lets a name begin with "-".
 TEST_F(BatchCommandTest, RelativeNamesAndDoubleDash) {
   dir.write("-p", "a b\r\n");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  BatchRun r = run({"-m", "2", "--", "C:-P", "-x"});
+  BatchRun r = run({"-m", "2", "--dos-names", "--", "C:-P", "-x"});
   std::filesystem::current_path(before);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("-x"), "a\r\nb\r\n");
@@ -304,7 +311,7 @@ TEST_F(BatchCommandTest, BuiltProgramAsASubprocess) {
            {{"-m", "7", "-"}, 0, "ab cd\r\nefghijk\r\n"},
            {{"-m", "6", "-"}, 1, "ab cd\r\n"},
            {{"-m", "1", "-"}, 64, ""},
-           {{"-", "SCRN:"}, 0, "ab cd efghijk\r\n"},
+           {{"--dos-names", "-", "SCRN:"}, 0, "ab cd efghijk\r\n"},
        }) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
