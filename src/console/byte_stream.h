@@ -29,6 +29,10 @@ class ByteInput {
   virtual void close() = 0;
   /// The host file behind the stream, where there is one.
   virtual std::optional<FileIdentity> identity() const { return {}; }
+  /// Data that arrives as someone types it (the keyboard, a serial line):
+  /// opening looks only at what the first read brings, since waiting for a
+  /// whole block would wait on the typist.
+  virtual bool deliversAsTyped() const { return false; }
 };
 
 /// The host side of a file open for writing.

@@ -55,8 +55,8 @@ class Descriptor {
 class DescriptorInput : public ByteInput {
  public:
   DescriptorInput(int fd, bool owned, std::optional<uint64_t> size,
-                  std::optional<FileIdentity> identity)
-      : fd_(fd, owned), size_(size), identity_(identity) {}
+                  std::optional<FileIdentity> identity, bool typed = false)
+      : fd_(fd, owned), size_(size), identity_(identity), typed_(typed) {}
 
   size_t read(char* buffer, size_t size) override {
     for (;;) {
@@ -75,6 +75,7 @@ class DescriptorInput : public ByteInput {
 
   std::optional<uint64_t> sizeAtOpening() const override { return size_; }
   std::optional<FileIdentity> identity() const override { return identity_; }
+  bool deliversAsTyped() const override { return typed_; }
 
   void close() override { fd_.close(); }
 
@@ -82,6 +83,7 @@ class DescriptorInput : public ByteInput {
   Descriptor fd_;
   std::optional<uint64_t> size_;
   std::optional<FileIdentity> identity_;
+  bool typed_;
 };
 
 class DescriptorOutput : public ByteOutput {
@@ -197,9 +199,10 @@ std::unique_ptr<ByteOutput> openHostOutput(
 
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path) {
   int fd = openDeviceOrRaise(path, O_RDONLY);
-  // A device is never a regular file, so it has no identity to guard.
-  return std::make_unique<DescriptorInput>(fd, true, std::nullopt,
-                                           std::nullopt);
+  // A device is never a regular file, so it has no identity to guard; a
+  // serial line brings its data as it is sent.
+  return std::make_unique<DescriptorInput>(fd, true, std::nullopt, std::nullopt,
+                                           true);
 }
 
 std::unique_ptr<ByteOutput> openDeviceOutput(

@@ -23,27 +23,59 @@ bool validNumber(int fileNumber) {
   throw RunFailure(kind, "", 0, reason);
 }
 
-// Fetches the next block; false once the data has ended. The block is cut
-// at a Ctrl-Z, so nothing after the first one is ever delivered.
-bool refill(TextFile& file) {
-  file.next = 0;
-  file.fill = 0;
-  if (file.dataEnded) return false;
-  size_t want = file.block.size();
-  if (file.remaining) want = std::min<uint64_t>(want, *file.remaining);
-  size_t got = want == 0 ? 0 : file.input->read(file.block.data(), want);
-  if (got == 0) {
-    file.dataEnded = true;
-    return false;
-  }
-  if (file.remaining) *file.remaining -= got;
-  if (const void* mark = std::memchr(file.block.data(), kCtrlZ, got)) {
-    got =
+// A Ctrl-Z ends the data of PC line ends: the fetched bytes are cut at the
+// first one from `from` on, so nothing after it is ever delivered.
+void cutAtDataEnd(TextFile& file, size_t from) {
+  if (file.format.lineEnds != LineEnds::Pc) return;
+  const char* start = file.block.data() + from;
+  if (const void* mark = std::memchr(start, kCtrlZ, file.fill - from)) {
+    file.fill =
         static_cast<size_t>(static_cast<const char*>(mark) - file.block.data());
     file.dataEnded = true;
   }
-  file.fill = got;
-  return got > 0;
+}
+
+// Reads into the block after its `fill` bytes; 0 once the data has ended.
+size_t fetchMore(TextFile& file) {
+  size_t want = file.block.size() - file.fill;
+  if (file.remaining) want = std::min<uint64_t>(want, *file.remaining);
+  size_t got =
+      want == 0 ? 0 : file.input->read(file.block.data() + file.fill, want);
+  if (got == 0) {
+    file.dataEnded = true;
+    return 0;
+  }
+  if (file.remaining) *file.remaining -= got;
+  file.fill += got;
+  return got;
+}
+
+// Fetches the next block; false once the data has ended.
+bool refill(TextFile& file) {
+  file.next = 0;
+  file.fill = 0;
+  if (file.dataEnded || fetchMore(file) == 0) return false;
+  cutAtDataEnd(file, 0);
+  return file.fill > 0;
+}
+
+// The first block, on which the format is judged: filled whole, so the
+// judgement does not depend on how the source hands out its bytes, except
+// from a source that brings its data as it is typed.
+void fetchFirstBlock(TextFile& file) {
+  while (file.fill < file.block.size() && fetchMore(file) > 0 &&
+         !file.input->deliversAsTyped()) {
+  }
+}
+
+// The last blank after the first byte, where a line too long for a block is
+// cut when blanks are its only breaks; 0 when there is none.
+size_t lastBlank(std::string_view line) {
+  if (line.size() < 2) return 0;
+  const void* blank = memrchr(line.data() + 1, ' ', line.size() - 1);
+  return blank == nullptr ? 0
+                          : static_cast<size_t>(
+                                static_cast<const char*>(blank) - line.data());
 }
 
 }  // namespace
@@ -112,7 +144,11 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->input = std::move(input);
   file->block.resize(kBlockSize);
   try {
-    refill(*file);
+    fetchFirstBlock(*file);
+    file->format = detectFormat(
+        std::string_view(file->block.data(), file->fill), settings_.format);
+    cutAtDataEnd(*file, 0);
+    if (file->format.byteOrderMark) file->next = kByteOrderMark.size();
   } catch (const RunFailure&) {
     try {
       file->input->close();
@@ -129,8 +165,23 @@ void FileTable::install(int fileNumber, std::string_view name,
   auto file = std::make_unique<TextFile>();
   file->direction = TextFile::Direction::Writing;
   file->name = name;
+  const TextFile* input = files_[kInputFile].get();
+  file->format = outputFormatFor(
+      input && input->input ? input->format : TextFormat{}, settings_.format);
   if (settings_.buffering == OutputBuffering::Gathered) {
     output = std::make_unique<GatheredOutput>(std::move(output));
+  }
+  if (file->format.byteOrderMark) {
+    try {
+      output->write(kByteOrderMark);
+    } catch (const RunFailure&) {
+      try {
+        output->close();
+      } catch (const RunFailure&) {
+        // The write fault is the one reported.
+      }
+      throw;
+    }
   }
   file->output = std::move(output);
   files_[fileNumber] = std::move(file);
@@ -141,9 +192,9 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
     if (name.empty()) fail(64, "empty file name");
     checkFree(fileNumber);
     std::unique_ptr<ByteInput> input;
-    switch (DeviceName device = deviceNamed(name)) {
+    switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None:
-        input = openHostInput(hostPathFor(name, startDirectory_));
+        input = openHostInput(hostPath(name));
         break;
       case DeviceName::Null:
         input = openNullInput();
@@ -170,7 +221,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
     if (name.empty()) fail(64, "empty file name");
     checkFree(fileNumber);
     std::unique_ptr<ByteOutput> output;
-    switch (DeviceName device = deviceNamed(name)) {
+    switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None: {
         std::vector<FileIdentity> inputs;
         for (const auto& file : files_) {
@@ -180,7 +231,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
             }
           }
         }
-        output = openHostOutput(hostPathFor(name, startDirectory_), inputs);
+        output = openHostOutput(hostPath(name), inputs);
         break;
       }
       case DeviceName::Null:
@@ -217,6 +268,19 @@ void FileTable::openStream(int fileNumber, std::string_view name,
     checkFree(fileNumber);
     install(fileNumber, name, std::move(output));
   });
+}
+
+std::filesystem::path FileTable::hostPath(std::string_view name) const {
+  if (settings_.names == NameRules::Pc) {
+    return hostPathFor(name, startDirectory_);
+  }
+  std::filesystem::path path(name);
+  return path.is_absolute() ? path : startDirectory_ / path;
+}
+
+DeviceName FileTable::deviceFor(std::string_view name) const {
+  return settings_.names == NameRules::Pc ? deviceNamed(name)
+                                          : DeviceName::None;
 }
 
 bool FileTable::hasByte(TextFile& file) {
@@ -259,45 +323,135 @@ bool FileTable::atEndOfInput(int fileNumber) {
   return guarded("atEndOfInput", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
     skipPending(file);
-    return !hasByte(file);
+    return file.carried.empty() && !hasByte(file);
   });
 }
 
-void FileTable::readLine(int fileNumber, std::string* line) {
-  guarded("readLine", fileNumber, [&] {
+PieceEnd FileTable::readLine(int fileNumber, std::string* line) {
+  return guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
     skipPending(file);
-    if (!hasByte(file)) fail(62, "input past end");
+    if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
+    if (file.format.isPcText()) {
+      readPcPiece(file, line);
+      return PieceEnd::Line;
+    }
+    return readLongLine(file, line);
+  });
+}
+
+// PC text: a line, or a piece of 255 bytes of a longer one.
+void FileTable::readPcPiece(TextFile& file, std::string* line) {
+  line->clear();
+  for (;;) {
+    if (line->size() == kMaxLine) {
+      endPiece(file);
+      return;
+    }
+    if (!hasByte(file)) return;
+    const char* start = file.block.data() + file.next;
+    size_t span = std::min(kMaxLine - line->size(), file.fill - file.next);
+    const char* stop =
+        static_cast<const char*>(std::memchr(start, kCarriageReturn, span));
+    size_t taken = stop ? static_cast<size_t>(stop - start) : span;
+    line->append(start, taken);
+    file.next += taken;
+    if (!stop) continue;
+    ++file.next;
+    if (!line->empty() && line->back() == kLineFeed) {
+      line->push_back(kCarriageReturn);
+      continue;
+    }
+    skipLineFeeds(file);
+    return;
+  }
+}
+
+// Outside PC text a line may be of any length; one longer than a block is
+// handed on in pieces cut where the line may break, so that no word and no
+// character is ever cut and memory stays bounded.
+PieceEnd FileTable::readLongLine(TextFile& file, std::string* line) {
+  if (file.carried.empty()) {
     line->clear();
-    for (;;) {
-      if (line->size() == kMaxLine) {
-        endPiece(file);
-        return;
+  } else {
+    line->assign(file.carried);
+    file.carried.clear();
+  }
+  const bool ended = file.format.lineEnds == LineEnds::Pc
+                         ? collectPcLine(file, line, kBlockSize)
+                         : collectUnixLine(file, line, kBlockSize);
+  if (ended) return PieceEnd::Line;
+  const size_t cut = file.format.encoding == Encoding::Utf8
+                         ? utf8_.lastCut(*line)
+                         : lastBlank(*line);
+  if (cut == 0) return PieceEnd::WordCut;
+  file.carried.assign(*line, cut);
+  line->resize(cut);
+  return PieceEnd::Continues;
+}
+
+// Collects the rest of a line with PC line ends into `line`, up to `limit`
+// bytes; true when the line ended (its line end consumed, or the data
+// ended), false when the limit came first.
+bool FileTable::collectPcLine(TextFile& file, std::string* line, size_t limit) {
+  for (;;) {
+    if (!hasByte(file)) return true;
+    if (line->size() >= limit) {
+      // A carriage return after a line feed belongs to the line.
+      if (file.block[file.next] != kCarriageReturn ||
+          (!line->empty() && line->back() == kLineFeed)) {
+        return false;
       }
-      if (!hasByte(file)) return;
-      const char* start = file.block.data() + file.next;
-      size_t span = std::min(kMaxLine - line->size(), file.fill - file.next);
-      const char* stop =
-          static_cast<const char*>(std::memchr(start, kCarriageReturn, span));
-      size_t taken = stop ? static_cast<size_t>(stop - start) : span;
+      ++file.next;
+      skipLineFeeds(file);
+      return true;
+    }
+    const char* start = file.block.data() + file.next;
+    size_t span = std::min(limit - line->size(), file.fill - file.next);
+    const char* stop =
+        static_cast<const char*>(std::memchr(start, kCarriageReturn, span));
+    size_t taken = stop ? static_cast<size_t>(stop - start) : span;
+    line->append(start, taken);
+    file.next += taken;
+    if (!stop) continue;
+    ++file.next;
+    if (!line->empty() && line->back() == kLineFeed) {
+      line->push_back(kCarriageReturn);
+      continue;
+    }
+    skipLineFeeds(file);
+    return true;
+  }
+}
+
+// Collects the rest of a line with Unix line ends: a line feed ends it, and
+// a carriage return right before it belongs to the line end.
+bool FileTable::collectUnixLine(TextFile& file, std::string* line,
+                                size_t limit) {
+  for (;;) {
+    if (!hasByte(file)) return true;
+    const char* start = file.block.data() + file.next;
+    const char* stop = nullptr;
+    if (line->size() < limit) {
+      const size_t span = std::min(limit - line->size(), file.fill - file.next);
+      stop = static_cast<const char*>(std::memchr(start, kLineFeed, span));
+      const size_t taken = stop ? static_cast<size_t>(stop - start) : span;
       line->append(start, taken);
       file.next += taken;
       if (!stop) continue;
-      ++file.next;
-      if (!line->empty() && line->back() == kLineFeed) {
-        line->push_back(kCarriageReturn);
-        continue;
-      }
-      skipLineFeeds(file);
-      return;
+    } else if (*start != kLineFeed) {
+      return false;
     }
-  });
+    ++file.next;
+    if (!line->empty() && line->back() == kCarriageReturn) line->pop_back();
+    return true;
+  }
 }
 
 void FileTable::writeLine(int fileNumber, std::string_view text) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
-    file.output->write(text, "\r\n");
+    file.output->write(text, lineEndBytes(file.format.lineEnds));
   });
 }
 
@@ -332,6 +486,14 @@ void FileTable::flushOutputs() {
       throw RunFailure(failure.kind, "writeLine", number, failure.reason);
     }
   }
+}
+
+const TextFormat& FileTable::format(int fileNumber) {
+  if (!validNumber(fileNumber) || !files_[fileNumber]) {
+    throw RunFailure(52, "format", fileNumber,
+                     "no file open under this number");
+  }
+  return files_[fileNumber]->format;
 }
 
 bool FileTable::isOpen(int fileNumber) const {

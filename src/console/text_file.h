@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "console/byte_stream.h"
+#include "console/file_names.h"
 #include "console/text_format.h"
+#include "console/utf8_rules.h"
 
 namespace lf {
 
@@ -34,6 +36,12 @@ struct TextFile {
   /// Bytes still to fetch before the size at opening is reached, where the
   /// host knows the size.
   std::optional<uint64_t> remaining;
+  /// How the file's lines end and its bytes stand for characters: detected
+  /// for an input, taken from the job's input for an output.
+  TextFormat format;
+  /// Outside PC text: the start of the next piece of a line that was too
+  /// long for one block and was cut.
+  std::string carried;
 };
 
 /// Whether written lines reach the host one by one (the interactive
@@ -73,9 +81,11 @@ enum class PieceEnd {
 };
 
 /// The PC's text files by file number (1 input, 2 output): names of drive,
-/// path and file mapped onto the host, lines ended by CR LF, Ctrl-Z ending
-/// the data, lines of at most 255 bytes per read. Every failure raises
-/// RunFailure.
+/// path and file mapped onto the host; in PC text, lines ended by CR LF,
+/// Ctrl-Z ending the data and lines of at most 255 bytes per read. An input
+/// in another format (Unix line ends, UTF-8) has lines of any length, cut
+/// only where a line may break when they are longer than a block. Every
+/// failure raises RunFailure.
 class FileTable {
  public:
   static constexpr int kMaxFileNumber = 15;
@@ -109,9 +119,14 @@ class FileTable {
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteOutput> output);
   bool atEndOfInput(int fileNumber);
-  /// Replaces `*line` with the next line, reusing its storage.
-  void readLine(int fileNumber, std::string* line);
+  /// Replaces `*line` with the next line or piece of a line, without its
+  /// line end, reusing its storage; tells whether its line goes on.
+  PieceEnd readLine(int fileNumber, std::string* line);
+  /// Writes `text` and the line end of the file's format.
   void writeLine(int fileNumber, std::string_view text);
+  /// The format of the open file under `fileNumber`: detected (or chosen)
+  /// for an input; for an output, the input's as the settings adjust it.
+  const TextFormat& format(int fileNumber);
   /// Closes the file and frees the number even when the host's closing
   /// fails; an unused number is left alone.
   void closeFile(int fileNumber);
@@ -131,15 +146,22 @@ class FileTable {
   /// Hands every gathered output line to the host.
   void flushOutputs();
   void checkFree(int fileNumber) const;
+  std::filesystem::path hostPath(std::string_view name) const;
+  DeviceName deviceFor(std::string_view name) const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);
   static void skipPending(TextFile& file);
+  static void readPcPiece(TextFile& file, std::string* line);
+  PieceEnd readLongLine(TextFile& file, std::string* line);
+  static bool collectPcLine(TextFile& file, std::string* line, size_t limit);
+  static bool collectUnixLine(TextFile& file, std::string* line, size_t limit);
 
   ConsoleDevices* devices_;
   std::filesystem::path startDirectory_;
   FileTableSettings settings_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
+  Utf8Rules utf8_;
 };
 
 }  // namespace lf

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/fake_console.h"
@@ -82,6 +85,23 @@ class TextFileTest : public ::testing::Test {
     return lines;
   }
 
+  // The lines of `bytes` read as PC text, whatever detection would say.
+  std::vector<std::string> readPcBytes(const std::string& bytes) {
+    FileTableSettings settings;
+    settings.format.lineEnds = LineEnds::Pc;
+    settings.format.encoding = Encoding::Cp437;
+    FileTable pcFiles(&devices, dir.path(), settings);
+    dir.write("in.txt", bytes);
+    pcFiles.openForReading(1, "in.txt");
+    std::vector<std::string> lines;
+    std::string line;
+    while (!pcFiles.atEndOfInput(1)) {
+      EXPECT_EQ(pcFiles.readLine(1, &line), PieceEnd::Line);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
   test::TempDir dir;
   FakeConsoleDevices devices;
   FileTable files{&devices, dir.path()};
@@ -125,7 +145,7 @@ TEST_F(TextFileTest, ReadsLinesByTheLineFormat) {
        {std::string(254, 'x') + "\n", "B"}},
   };
   for (const ReadCase& c : cases) {
-    EXPECT_THAT(readBytes(c.bytes), ElementsAreArray(c.lines)) << c.label;
+    EXPECT_THAT(readPcBytes(c.bytes), ElementsAreArray(c.lines)) << c.label;
   }
 }
 
@@ -238,6 +258,7 @@ class TypedSoFar : public ByteInput {
     return n;
   }
   std::optional<uint64_t> sizeAtOpening() const override { return {}; }
+  bool deliversAsTyped() const override { return true; }
   void close() override {}
 
  private:
@@ -326,16 +347,18 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
 
 TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
   FileTable gathered(&devices, dir.path(), OutputBuffering::Gathered);
-  gathered.openStream(
-      1, "in", std::make_unique<ChunkedInput>(std::string(1000, 'a'), 100, 3));
+  // The fault comes with the second block, once the first is delivered.
+  gathered.openStream(1, "in",
+                      std::make_unique<ChunkedInput>(
+                          std::string(FileTable::kBlockSize + 10, 'a'),
+                          FileTable::kBlockSize, 1));
   gathered.openForWriting(2, "out.txt");
   std::string line;
   gathered.readLine(1, &line);
   gathered.writeLine(2, line);
   gathered.writeLine(2, "second");
   try {
-    gathered.readLine(1, &line);
-    FAIL() << "the read fault was not raised";
+    for (;;) gathered.readLine(1, &line);
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.kind, 72);
     EXPECT_EQ(failure.step, "readLine");
@@ -604,6 +627,218 @@ TEST_F(TextFileTest, AbsentPrinterIsNotReady) {
     FAIL() << "an absent printer was opened";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.kind, 71);
+  }
+}
+
+}  // namespace
+}  // namespace lf
+
+namespace lf {
+namespace {
+
+struct Piece {
+  std::string text;
+  PieceEnd end;
+  bool operator==(const Piece&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Piece& piece) {
+  return out << '"' << piece.text << "\" " << static_cast<int>(piece.end);
+}
+
+// A file table for one format choice, reading whole files into pieces.
+class HostTextTest : public ::testing::Test {
+ protected:
+  std::vector<Piece> readPieces(const std::string& bytes,
+                                FormatChoice choice = {}) {
+    FileTableSettings settings;
+    settings.format = choice;
+    FileTable table(&devices, dir.path(), settings);
+    dir.write("in.txt", bytes);
+    table.openForReading(1, "in.txt");
+    return piecesOf(table);
+  }
+
+  static std::vector<Piece> piecesOf(FileTable& table) {
+    std::vector<Piece> pieces;
+    std::string line;
+    while (!table.atEndOfInput(1)) {
+      PieceEnd end = table.readLine(1, &line);
+      pieces.push_back({line, end});
+    }
+    return pieces;
+  }
+
+  static std::vector<Piece> lines(std::vector<std::string> texts) {
+    std::vector<Piece> pieces;
+    for (std::string& text : texts) {
+      pieces.push_back({std::move(text), PieceEnd::Line});
+    }
+    return pieces;
+  }
+
+  test::TempDir dir;
+  FakeConsoleDevices devices;
+};
+
+TEST_F(HostTextTest, ReadsUnixLineEnds) {
+  FormatChoice unix;
+  unix.lineEnds = LineEnds::Unix;
+  const std::string x300(300, 'x');
+  const std::vector<std::tuple<const char*, std::string, FormatChoice,
+                               std::vector<std::string>>>
+      cases = {
+          {"line feeds end lines", "a\nb\n", {}, {"a", "b"}},
+          {"last line without line end", "a\nb", {}, {"a", "b"}},
+          {"only line feeds", "\n\n\n", {}, {"", "", ""}},
+          {"empty line between", "a\n\nb\n", {}, {"a", "", "b"}},
+          {"Ctrl-Z is content", "a\x1a b\nc\n", {}, {"a\x1a b", "c"}},
+          {"a line longer than 255 is one line", x300 + "\n", {}, {x300}},
+          {"CR before LF belongs to the line end",
+           "a\r\nb\r\n",
+           unix,
+           {"a", "b"}},
+          {"a stray CR is content", "a\rb\n", unix, {"a\rb"}},
+          {"CR at the very end is content", "a\r", unix, {"a\r"}},
+          {"mixed ends read as Unix", "a\r\nb\nc\r\n", unix, {"a", "b", "c"}},
+          {"mixed ends detected keep the PC rules",
+           "a\r\nb\nc\r\n",
+           {},
+           {"a", "b\nc"}},
+      };
+  for (const auto& [label, bytes, choice, expected] : cases) {
+    EXPECT_EQ(readPieces(bytes, choice), lines(expected)) << label;
+  }
+}
+
+TEST_F(HostTextTest, AStrayCarriageReturnAfterTheFirstBlockChangesNothing) {
+  std::string bytes;
+  while (bytes.size() <= FileTable::kBlockSize) bytes += "some words here\n";
+  bytes += "stray\rreturn\nlast\n";
+  std::vector<Piece> pieces = readPieces(bytes);
+  ASSERT_GE(pieces.size(), 2u);
+  EXPECT_EQ(pieces[pieces.size() - 2].text, "stray\rreturn");
+  EXPECT_EQ(pieces.back().text, "last");
+  EXPECT_EQ(pieces.front().text, "some words here");
+}
+
+TEST_F(HostTextTest, ALongLineIsCutOnlyAtBlanksAndWhollyDelivered) {
+  std::string line;
+  for (int i = 0; line.size() < 3 * FileTable::kBlockSize; ++i) {
+    line += "word" + std::to_string(i) + (i % 5 == 0 ? "   " : " ");
+  }
+  line += "end";
+  for (Encoding encoding : {Encoding::Cp437, Encoding::Utf8}) {
+    // The first block holds no line end, so the line ends are given.
+    FormatChoice choice;
+    choice.lineEnds = LineEnds::Unix;
+    choice.encoding = encoding;
+    std::vector<Piece> pieces = readPieces(line + "\nnext\n", choice);
+    ASSERT_GE(pieces.size(), 5u);
+    std::string joined;
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+      const Piece& piece = pieces[i];
+      EXPECT_LE(piece.text.size(), FileTable::kBlockSize);
+      const bool last = i + 2 == pieces.size();
+      EXPECT_EQ(piece.end, last ? PieceEnd::Line : PieceEnd::Continues);
+      // Every piece after the first starts at the blank it was cut at.
+      if (i > 0) {
+        EXPECT_EQ(piece.text.front(), ' ');
+      }
+      joined += piece.text;
+    }
+    EXPECT_TRUE(joined == line);
+    EXPECT_EQ(pieces.back(), (Piece{"next", PieceEnd::Line}));
+  }
+}
+
+TEST_F(HostTextTest, AWordLongerThanTheBlockIsReportedAsCut) {
+  std::string big(10 * 1024 * 1024, 'w');
+  FormatChoice unix;
+  unix.lineEnds = LineEnds::Unix;
+  std::vector<Piece> pieces = readPieces(big + "\nafter\n", unix);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(pieces.front().end, PieceEnd::WordCut);
+  EXPECT_EQ(pieces.front().text.size(), FileTable::kBlockSize);
+  EXPECT_EQ(pieces.back(), (Piece{"after", PieceEnd::Line}));
+}
+
+TEST_F(HostTextTest, LongCrLfLinesOutsidePcTextAreNotCutAt255) {
+  std::string line;
+  while (line.size() < 1000) line += "caf\xc3\xa9 ";
+  EXPECT_EQ(readPieces(line + "\r\nnext\r\n"), lines({line, "next"}));
+  FormatChoice cp437Lf;
+  cp437Lf.lineEnds = LineEnds::Unix;
+  cp437Lf.encoding = Encoding::Cp437;
+  EXPECT_EQ(readPieces(line + "\nnext\n", cp437Lf), lines({line, "next"}));
+}
+
+TEST_F(HostTextTest, Utf8SequencesAcrossBlockBoundariesArriveWhole) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; bytes.size() < 3 * FileTable::kBlockSize; ++i) {
+    std::string line = std::string(i % 7, 'a') + "\xe4\xb8\xad\xc3\xa9";
+    expected.push_back(line);
+    bytes += line + "\n";
+  }
+  for (size_t chunk : {size_t{1}, size_t{5}, FileTable::kBlockSize - 1}) {
+    FileTable table(&devices, dir.path());
+    table.openStream(1, "chunked",
+                     std::make_unique<ChunkedInput>(bytes, chunk));
+    EXPECT_EQ(piecesOf(table), lines(expected)) << "chunk " << chunk;
+  }
+}
+
+TEST_F(HostTextTest, TheByteOrderMarkIsNotTextAndIsWrittenAgain) {
+  const std::string bom(kByteOrderMark);
+  EXPECT_EQ(readPieces(bom), lines({}));
+  EXPECT_EQ(readPieces(bom + "a\r\n"), lines({"a"}));
+
+  FileTable table(&devices, dir.path());
+  dir.write("in.txt", bom + "a\r\n");
+  table.openForReading(1, "in.txt");
+  table.openForWriting(2, "out.txt");
+  table.writeLine(2, "a");
+  table.closeAllFiles();
+  EXPECT_EQ(dir.read("out.txt"), bom + "a\r\n");
+}
+
+TEST_F(HostTextTest, TheOutputTakesTheInputsLineEndsUnlessTheyAreSet) {
+  for (std::optional<LineEnds> output :
+       {std::optional<LineEnds>(), std::optional(LineEnds::Pc)}) {
+    FileTableSettings settings;
+    settings.format.outputLineEnds = output;
+    FileTable table(&devices, dir.path(), settings);
+    dir.write("in.txt", "unix\n");
+    table.openForReading(1, "in.txt");
+    table.openForWriting(2, "out.txt");
+    table.writeLine(2, "one");
+    table.closeAllFiles();
+    EXPECT_EQ(dir.read("out.txt"), output ? "one\r\n" : "one\n");
+  }
+}
+
+TEST_F(HostTextTest, HostNamesAreTakenLiterally) {
+  FileTableSettings settings;
+  settings.names = NameRules::Host;
+  FileTable table(&devices, dir.path(), settings);
+  dir.write("out.txt", "keep me");
+  table.openForWriting(2, "OUT.TXT");
+  table.closeFile(2);
+  EXPECT_EQ(dir.read("out.txt"), "keep me");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "OUT.TXT"));
+
+  for (const char* name : {"NULL:", "C:x", "a\\b"}) {
+    table.openForWriting(2, name);
+    table.writeLine(2, name);
+    table.closeFile(2);
+    EXPECT_EQ(dir.read(name), std::string(name) + "\r\n") << name;
+  }
+  try {
+    table.openForReading(1, "IN.TXT");
+    FAIL() << "a name in another case was found";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind, 53);
   }
 }
 

@@ -9,11 +9,28 @@ namespace {
 
 // What the block says of UTF-8: whether it holds a valid multi-byte
 // sequence, and whether it holds an invalid one. A sequence that the
-// block's end cuts short counts as neither.
+// block's end cuts short counts as valid: the rest of it was not read.
 struct Utf8Evidence {
   bool multiByte = false;
   bool invalid = false;
 };
+
+// Whether the bytes from a lead byte to the block's end are the valid
+// start of a sequence that the end cut short.
+bool cutByTheEnd(const uint8_t* start, int32_t left) {
+  const int32_t trail = U8_COUNT_TRAIL_BYTES(start[0]);
+  if (trail == 0 || left > trail) return false;
+  // Complete the sequence with the smallest trail bytes that the lead
+  // allows and see whether it would have been valid.
+  uint8_t probe[4];
+  for (int32_t i = 0; i < 4; ++i) probe[i] = i < left ? start[i] : 0x80;
+  if (start[0] == 0xE0 && left == 1) probe[1] = 0xA0;
+  if (start[0] == 0xF0 && left == 1) probe[1] = 0x90;
+  int32_t at = 0;
+  UChar32 c;
+  U8_NEXT(probe, at, trail + 1, c);
+  return c >= 0;
+}
 
 Utf8Evidence examineUtf8(std::string_view block) {
   Utf8Evidence evidence;
@@ -28,11 +45,9 @@ Utf8Evidence examineUtf8(std::string_view block) {
     const int32_t start = at;
     UChar32 c;
     U8_NEXT(bytes, at, length, c);
-    if (c >= 0) {
+    if (c >= 0 || cutByTheEnd(bytes + start, length - start)) {
       evidence.multiByte = true;
-    } else if (at < length || U8_COUNT_TRAIL_BYTES(bytes[start]) == 0 ||
-               start + 1 + U8_COUNT_TRAIL_BYTES(bytes[start]) <= length) {
-      // Invalid inside the block: not merely cut by its end.
+    } else {
       evidence.invalid = true;
       return evidence;
     }

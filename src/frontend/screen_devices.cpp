@@ -41,6 +41,7 @@ class KeyboardInput : public ByteInput {
   std::optional<uint64_t> sizeAtOpening() const override {
     return std::nullopt;
   }
+  bool deliversAsTyped() const override { return true; }
 
   void close() override {}
 

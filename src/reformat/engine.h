@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "console/utf8_rules.h"
+
 namespace lf {
 
 class FileTable;
@@ -51,14 +53,19 @@ class Engine {
   void openParagraph();
 
  private:
-  // Emits or carries `workLine`, cutting it at the last blank at or before
-  // `breakScanStart` for as long as it is longer than the margin.
-  void fitWorkLine(size_t margin);
+  // The main loop under the text rules of the input's encoding.
+  template <typename Rules>
+  void run(Rules& rules);
+  // Emits or carries `workLine`, cutting it at the last place to break
+  // within the margin for as long as it is wider than the margin.
+  template <typename Rules>
+  void fitWorkLine(Rules& rules, size_t margin);
 
   const JobSettings* settings_;
   EngineState* state_;
   FileTable* files_;
   OutputStage* output_;
+  Utf8Rules utf8_;
 };
 
 }  // namespace lf

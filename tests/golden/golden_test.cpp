@@ -1,7 +1,9 @@
 // Every folder under tests/golden is one case: `input` (raw bytes),
-// `settings` ("margin N", "mode plain|marked"), `expected` (the exact output
-// bytes) and, for a job that ends with a word longer than the margin,
-// `expected_failure` ("word N").
+// `settings` ("margin N", "mode plain|marked", and where the case needs
+// them "line-ends crlf|lf", "encoding cp437|utf-8", "output-line-ends
+// crlf|lf", "long-words keep"; the format is detected otherwise),
+// `expected` (the exact output bytes) and, for a job that ends with a word
+// longer than the margin, `expected_failure` ("word N").
 
 #include <gtest/gtest.h>
 
@@ -35,23 +37,45 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-JobSettings readSettings(const std::filesystem::path& file) {
-  JobSettings settings;
-  settings.pagefitterAnswer = "N";
+struct CaseSettings {
+  JobSettings job;
+  FormatChoice format;
+};
+
+LineEnds lineEndsNamed(const std::string& value) {
+  EXPECT_TRUE(value == "crlf" || value == "lf") << value;
+  return value == "lf" ? LineEnds::Unix : LineEnds::Pc;
+}
+
+CaseSettings readSettings(const std::filesystem::path& file) {
+  CaseSettings settings;
+  JobSettings& job = settings.job;
+  job.pagefitterAnswer = "N";
   std::ifstream in(file);
   std::string key;
   std::string value;
   while (in >> key >> value) {
     if (key == "margin") {
-      settings.marginWidth = std::stoi(value);
+      job.marginWidth = std::stoi(value);
     } else if (key == "mode") {
       EXPECT_TRUE(value == "plain" || value == "marked") << value;
-      settings.pagefitterAnswer = value == "marked" ? "Y" : "N";
+      job.pagefitterAnswer = value == "marked" ? "Y" : "N";
+    } else if (key == "line-ends") {
+      settings.format.lineEnds = lineEndsNamed(value);
+    } else if (key == "output-line-ends") {
+      settings.format.outputLineEnds = lineEndsNamed(value);
+    } else if (key == "encoding") {
+      EXPECT_TRUE(value == "cp437" || value == "utf-8") << value;
+      settings.format.encoding =
+          value == "utf-8" ? Encoding::Utf8 : Encoding::Cp437;
+    } else if (key == "long-words") {
+      EXPECT_EQ(value, "keep");
+      job.longWords = LongWords::Keep;
     } else {
       ADD_FAILURE() << "unknown setting " << key << " in " << file;
     }
   }
-  settings.breakScanStart = settings.marginWidth + 1;
+  job.breakScanStart = job.marginWidth + 1;
   return settings;
 }
 
@@ -69,14 +93,17 @@ class GoldenCase : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   const std::filesystem::path dir = kGoldenDir / GetParam();
-  const JobSettings settings = readSettings(dir / "settings");
+  const CaseSettings caseSettings = readSettings(dir / "settings");
+  const JobSettings& settings = caseSettings.job;
   ASSERT_GE(settings.marginWidth, 2);
   const std::optional<size_t> expectedFailure =
       readExpectedFailure(dir / "expected_failure");
 
   test::TempDir out;
   FakeConsoleDevices devices;
-  FileTable files(&devices, out.path());
+  FileTableSettings tableSettings;
+  tableSettings.format = caseSettings.format;
+  FileTable files(&devices, out.path(), tableSettings);
   files.openForReading(FileTable::kInputFile, (dir / "input").string());
   files.openForWriting(FileTable::kOutputFile,
                        (out.path() / "output").string());

@@ -1,0 +1,87 @@
+#include "console/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lf {
+namespace {
+
+struct DetectionCase {
+  const char* label;
+  std::string block;
+  FormatChoice choice;
+  TextFormat expected;
+};
+
+constexpr TextFormat kPcText{};
+constexpr TextFormat kUnixUtf8{LineEnds::Unix, Encoding::Utf8, false};
+constexpr TextFormat kPcUtf8{LineEnds::Pc, Encoding::Utf8, false};
+
+TEST(TextFormatTest, DetectsLineEndsAndEncodingFromTheFirstBlock) {
+  const std::string bom(kByteOrderMark);
+  const FormatChoice detect;
+  const std::vector<DetectionCase> cases = {
+      {"empty", "", detect, kPcText},
+      {"no line end at all", "one line", detect, kPcText},
+      {"CR LF", "a\r\nb\r\n", detect, kPcText},
+      {"LF only", "a\nb\n", detect, kUnixUtf8},
+      {"only line feeds", "\n\n\n", detect, kUnixUtf8},
+      {"LF with Latin-1 bytes stays UTF-8", "caf\xe9\n", detect, kUnixUtf8},
+      {"mixed CR LF and LF", "a\r\nb\nc\r\n", detect, kPcText},
+      {"a carriage return alone", "a\rb", detect, kPcText},
+      {"valid UTF-8 with CR LF", "caf\xc3\xa9\r\n", detect, kPcUtf8},
+      {"invalid byte", "caf\x82\r\n", detect, kPcText},
+      {"valid then invalid: CP437 that looks like UTF-8",
+       "\xc3\xa9t\xc3\xa9\r\n\x82\x8a\r\n", detect, kPcText},
+      {"overlong form", "over\xc0\xaflong\r\n", detect, kPcText},
+      {"surrogate", "surr\xed\xa0\x80\r\n", detect, kPcText},
+      {"above U+10FFFF", "\xf4\x90\x80\x80\r\n", detect, kPcText},
+      {"sequence cut by the block's end", "ok\r\n\xe4\xb8", detect, kPcUtf8},
+      {"impossible start cut by the end", "ok\r\n\xe0\x80", detect, kPcText},
+      {"byte order mark",
+       bom + "a\r\n",
+       detect,
+       {LineEnds::Pc, Encoding::Utf8, true}},
+      {"byte order mark alone",
+       bom,
+       detect,
+       {LineEnds::Pc, Encoding::Utf8, true}},
+      {"byte order mark with LF",
+       bom + "a\n",
+       detect,
+       {LineEnds::Unix, Encoding::Utf8, true}},
+      {"LF forced on CR LF", "a\r\nb\r\n", {LineEnds::Unix, {}, {}}, kUnixUtf8},
+      {"CR LF forced on LF", "a\nb\n", {LineEnds::Pc, {}, {}}, kPcText},
+      {"CP437 forced on LF",
+       "a\n",
+       {{}, Encoding::Cp437, {}},
+       {LineEnds::Unix, Encoding::Cp437, false}},
+      {"UTF-8 forced on invalid bytes",
+       "\x82\r\n",
+       {{}, Encoding::Utf8, {}},
+       kPcUtf8},
+      {"CP437 forced: the mark is text",
+       bom + "a\r\n",
+       {{}, Encoding::Cp437, {}},
+       kPcText},
+  };
+  for (const DetectionCase& c : cases) {
+    EXPECT_EQ(detectFormat(c.block, c.choice), c.expected) << c.label;
+  }
+}
+
+TEST(TextFormatTest, TheOutputTakesTheInputsFormatUnlessItsLineEndsAreSet) {
+  const TextFormat unixWithMark{LineEnds::Unix, Encoding::Utf8, true};
+  EXPECT_EQ(outputFormatFor(unixWithMark, {}), unixWithMark);
+  FormatChoice toPc;
+  toPc.outputLineEnds = LineEnds::Pc;
+  EXPECT_EQ(outputFormatFor(unixWithMark, toPc),
+            (TextFormat{LineEnds::Pc, Encoding::Utf8, true}));
+  EXPECT_EQ(lineEndBytes(LineEnds::Pc), "\r\n");
+  EXPECT_EQ(lineEndBytes(LineEnds::Unix), "\n");
+}
+
+}  // namespace
+}  // namespace lf
