@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -56,6 +58,17 @@ class BatchCommandTest : public testing::Test {
     ::close(err);
     result.out = dir.read("stdout");
     result.err = dir.read("stderr");
+    return result;
+  }
+
+  // Runs the command with the test's folder as the current folder, where
+  // relative names start.
+  BatchRun runInFolder(const std::vector<std::string>& args,
+                       const std::string& stdinBytes = "") {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    BatchRun result = run(args, stdinBytes);
+    std::filesystem::current_path(before);
     return result;
   }
 
@@ -240,7 +253,9 @@ TEST_P(BatchFileFailureTest, ReportsTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchFileFailureTest,
-    testing::Values(FileFailureCase{"MissingFolder", "nofolder/out.txt", 76},
+    testing::Values(FileFailureCase{"MissingFolder", "nofolder/out.txt", 53},
+                    FileFailureCase{"MissingFolderByPcRules",
+                                    "nofolder/out.txt", 76, true},
                     FileFailureCase{"Folder", "folder", 75},
                     FileFailureCase{"SameAsInput", "in.txt", 75},
                     FileFailureCase{"SameAsInputByPcRules", "IN.TXT", 75, true},
@@ -284,12 +299,166 @@ TEST_F(BatchCommandTest, WordTooLongWithAFullOutputIsAFileError) {
 // it by the PC's rules, and "--" lets a name begin with "-".
 TEST_F(BatchCommandTest, RelativeNamesAndDoubleDash) {
   dir.write("-p", "a b\r\n");
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  BatchRun r = run({"-m", "2", "--dos-names", "--", "C:-P", "-x"});
-  std::filesystem::current_path(before);
+  BatchRun r = runInFolder({"-m", "2", "--dos-names", "--", "C:-P", "-x"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("-x"), "a\r\nb\r\n");
+}
+
+struct NameCase {
+  const char* name;
+  std::vector<std::string> args;  // relative to the test's folder
+  int status;
+  /// Files of the folder after the run and their bytes; none: no such file.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+};
+
+class BatchNameTest : public BatchCommandTest,
+                      public testing::WithParamInterface<NameCase> {};
+
+// Names are host paths taken literally unless --dos-names asks for the PC's
+// rules.
+TEST_P(BatchNameTest, OpensTheFilesNamed) {
+  const NameCase& c = GetParam();
+  dir.write("in.txt", "a b\r\n");
+  dir.write("out.txt", "old\r\n");
+  std::filesystem::create_directory(dir.path() / "sub");
+  BatchRun r = runInFolder(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  for (const auto& [name, bytes] : c.files) {
+    const bool exists = std::filesystem::exists(dir.path() / name);
+    EXPECT_EQ(exists, bytes.has_value()) << name;
+    if (exists && bytes) {
+      EXPECT_EQ(dir.read(name), *bytes) << name;
+    }
+  }
+}
+
+const std::string kOut = "a b\r\n";
+const std::string kOld = "old\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchNameTest,
+    testing::Values(
+        NameCase{"CaseKept",
+                 {"in.txt", "OUT.TXT"},
+                 0,
+                 {{"OUT.TXT", kOut}, {"out.txt", kOld}}},
+        NameCase{"CaseFoldedByPcRules",
+                 {"--dos-names", "in.txt", "OUT.TXT"},
+                 0,
+                 {{"out.txt", kOut}, {"OUT.TXT", std::nullopt}}},
+        NameCase{"DriveLetterIsPartOfTheName",
+                 {"in.txt", "C:x"},
+                 0,
+                 {{"C:x", kOut}, {"x", std::nullopt}}},
+        NameCase{"DriveLetterByPcRules",
+                 {"--dos-names", "in.txt", "C:x"},
+                 0,
+                 {{"x", kOut}, {"C:x", std::nullopt}}},
+        NameCase{"BackslashIsPartOfTheName",
+                 {"in.txt", "sub\\o.txt"},
+                 0,
+                 {{"sub\\o.txt", kOut}, {"sub/o.txt", std::nullopt}}},
+        NameCase{"BackslashByPcRules",
+                 {"--dos-names", "in.txt", "sub\\o.txt"},
+                 0,
+                 {{"sub/o.txt", kOut}, {"sub\\o.txt", std::nullopt}}},
+        NameCase{"NullIsAFile", {"in.txt", "NULL:"}, 0, {{"NULL:", kOut}}},
+        NameCase{"NullDeviceByPcRules",
+                 {"--dos-names", "in.txt", "NULL:"},
+                 0,
+                 {{"NULL:", std::nullopt}}},
+        NameCase{"KeyboardIsAFile", {"KYBD:"}, 2, {}},
+        NameCase{"InputCaseKept", {"IN.TXT", "o.txt"}, 2, {{"o.txt", {}}}}),
+    [](const testing::TestParamInfo<NameCase>& info) {
+      return info.param.name;
+    });
+
+struct FormatCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string input;
+  std::string output;
+};
+
+class BatchFormatTest : public BatchCommandTest,
+                        public testing::WithParamInterface<FormatCase> {};
+
+// The text formats and long words, from a file to a file.
+TEST_P(BatchFormatTest, ReformatsTheFile) {
+  const FormatCase& c = GetParam();
+  dir.write("in.txt", c.input);
+  std::vector<std::string> args = c.options;
+  args.push_back(path("in.txt"));
+  args.push_back(path("out.txt"));
+  BatchRun r = run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("out.txt"), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchFormatTest,
+    testing::Values(FormatCase{"UnixLineEndsKept",
+                               {"-m", "10"},
+                               "one two three\nfour\n\nfive\n",
+                               "one two\nthree four\n   five\n"},
+                    FormatCase{"UnixToPc",
+                               {"-m", "10", "--output-line-ends=crlf"},
+                               "one two three\nfour\n",
+                               "one two\r\nthree four\r\n"},
+                    FormatCase{"PcToUnix",
+                               {"-m", "10", "--output-line-ends=lf"},
+                               "one two three\r\nfour\r\n",
+                               "one two\nthree four\n"},
+                    FormatCase{"ChosenLineEnds",
+                               {"--line-ends=crlf"},
+                               "a\nb\r\n",
+                               "a\nb\r\n"},
+                    FormatCase{"Utf8AtTheMarginUnix",
+                               {"-m", "7"},
+                               "ab caf\xC3\xA9 de\n",
+                               "ab caf\xC3\xA9\nde\n"},
+                    FormatCase{"Utf8AtTheMarginPc",
+                               {"-m", "7"},
+                               "ab caf\xC3\xA9 de\r\n",
+                               "ab caf\xC3\xA9\r\nde\r\n"},
+                    FormatCase{"Cp437CountsBytes",
+                               {"-m", "7", "--encoding=cp437"},
+                               "ab caf\xC3\xA9 de\r\n",
+                               "ab\r\ncaf\xC3\xA9\r\nde\r\n"},
+                    FormatCase{"ByteOrderMarkKept",
+                               {"-m", "7"},
+                               "\xEF\xBB\xBFn\xC3\xA9 caf\xC3\xA9 x\r\n",
+                               "\xEF\xBB\xBFn\xC3\xA9 caf\xC3\xA9\r\nx\r\n"},
+                    FormatCase{"LongWordKept",
+                               {"-m", "5", "--long-words=keep"},
+                               "ab cdefghijkl mn\r\n",
+                               "ab\r\ncdefghijkl\r\nmn\r\n"},
+                    FormatCase{"LongWordKeptUnix",
+                               {"-w5", "--long-words=keep"},
+                               "cdefghijkl\n\nab\n",
+                               "cdefghijkl\n   ab\n"}),
+    [](const testing::TestParamInfo<FormatCase>& info) {
+      return info.param.name;
+    });
+
+// A word that a block of the reader cannot hold is reported as wider still
+// than the columns read of it, whatever --long-words says.
+TEST_F(BatchCommandTest, WordLongerThanABlock) {
+  dir.write("in.txt",
+            "ab\n\n" + std::string(FileTable::kBlockSize + 10, 'w') + "\n");
+  for (const char* longWords : {"--long-words=stop", "--long-words=keep"}) {
+    BatchRun r = run({longWords, path("in.txt"), path("out.txt")});
+    EXPECT_EQ(r.status, 1) << longWords;
+    EXPECT_TRUE(r.err.starts_with(
+        "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
+        ": line 3: a word of more than "))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(" columns is wider than the margin 60\n"))
+        << r.err;
+    EXPECT_EQ(dir.read("out.txt"), "ab\n") << longWords;
+  }
 }
 
 // The built program, as a script would run it: the exit status and the

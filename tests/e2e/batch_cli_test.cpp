@@ -93,6 +93,7 @@ struct StdinCase {
   std::vector<std::string> args;
   Stdin stdinKind;
   std::string expected;
+  std::string input = kText;
 };
 
 class BatchStdinTest : public BatchCliTest,
@@ -102,7 +103,7 @@ class BatchStdinTest : public BatchCliTest,
 // without options.
 TEST_P(BatchStdinTest, ReformatsStandardInput) {
   const StdinCase& c = GetParam();
-  Outcome o = run(c.args, c.stdinKind, kText);
+  Outcome o = run(c.args, c.stdinKind, c.input);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out, c.expected);
@@ -116,7 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         StdinCase{"PipeNoArguments", {}, Stdin::Pipe, kAt60},
         StdinCase{"RedirectedNoArguments", {}, Stdin::File, kAt60},
         StdinCase{"RedirectedDash", {"-w20", "-"}, Stdin::File, kAt20},
-        StdinCase{"OptionOfBoth", {"--line-ends=crlf"}, Stdin::Pipe, kAt60}),
+        StdinCase{"OptionOfBoth", {"--line-ends=crlf"}, Stdin::Pipe, kAt60},
+        StdinCase{"PipeUnixText",
+                  {"-m", "20"},
+                  Stdin::Pipe,
+                  "Line one of text\ncontinues here.\n"
+                  "   Second paragraph.\n",
+                  "Line one of text\ncontinues here.\n\n"
+                  "Second paragraph.\n"}),
     [](const testing::TestParamInfo<StdinCase>& info) {
       return info.param.name;
     });
