@@ -272,6 +272,7 @@ GetoptTables getoptTables() {
       tables.shortOptions += spec.shortName;
       if (takesValue) tables.shortOptions += ':';
     }
+    // The table's names are string literals, ended as getopt_long needs.
     tables.longOptions.push_back({spec.longName.data(),
                                   takesValue ? required_argument : no_argument,
                                   nullptr, codeOf(i)});
@@ -280,6 +281,8 @@ GetoptTables getoptTables() {
   return tables;
 }
 
+// Notes the first option of each program given: the batch command's
+// choose it, the interactive program's do not go with it.
 void record(const OptionSpec& spec, CommandLine* line) {
   std::string* first = spec.program == OptionProgram::Batch ? &line->batchOption
                        : spec.program == OptionProgram::Interactive
