@@ -1,47 +1,223 @@
 #include "console/utf8_rules.h"
 
+#include <string.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <limits>
+
+#include "console/run_failure.h"
 
 namespace lf {
 namespace {
 
-struct Step {
-  int32_t code;  // negative: invalid byte(s)
+// Bytes that the line break iterator sees beyond the last place asked
+// about. The breaking rules look at most a few characters ahead (combining
+// marks, closing punctuation, digits), so a few dozen bytes decide the
+// places as the whole text would.
+constexpr size_t kLookAhead = 64;
+
+// ICU counts offsets in 32 bits.
+constexpr size_t kLongestWindow =
+    static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
+const uint8_t* bytesOf(std::string_view text) {
+  return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+bool isAscii(char c) { return static_cast<uint8_t>(c) < 0x80; }
+
+// The high bit of each byte of a word of eight bytes read from memory.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The index of the first byte of the word whose high bit is set, and the
+// number of bytes after the last such byte, whatever the byte order.
+size_t firstHighByte(uint64_t high) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(high)) / 8;
+  } else {
+    return static_cast<size_t>(std::countl_zero(high)) / 8;
+  }
+}
+size_t lastHighByteDistance(uint64_t high) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countl_zero(high)) / 8;
+  } else {
+    return static_cast<size_t>(std::countr_zero(high)) / 8;
+  }
+}
+
+// The length of the run of ASCII bytes that starts at `from`, at most
+// `room` bytes; eight bytes are tested at a time, as most text is ASCII.
+size_t asciiRun(std::string_view text, size_t from, size_t room) {
+  const char* at = text.data() + from;
+  const char* const end = at + room;
+  while (end - at >= 8) {
+    uint64_t word;
+    memcpy(&word, at, sizeof word);
+    if (const uint64_t high = word & kHighBits; high != 0) {
+      return static_cast<size_t>(at - (text.data() + from)) +
+             firstHighByte(high);
+    }
+    at += 8;
+  }
+  while (at < end && isAscii(*at)) ++at;
+  return static_cast<size_t>(at - (text.data() + from));
+}
+
+// The length of the run of ASCII bytes that ends at `end`, at most `room`
+// bytes.
+size_t asciiRunBefore(std::string_view text, size_t end, size_t room) {
+  const char* const start = text.data() + end;
+  const char* at = start;
+  const char* const stop = start - room;
+  while (at - stop >= 8) {
+    uint64_t word;
+    memcpy(&word, at - 8, sizeof word);
+    if (const uint64_t high = word & kHighBits; high != 0) {
+      return static_cast<size_t>(start - at) + lastHighByteDistance(high);
+    }
+    at -= 8;
+  }
+  while (at > stop && isAscii(at[-1])) --at;
+  return static_cast<size_t>(start - at);
+}
+
+// One character, or one ill-formed sequence (`code` < 0): a byte that
+// starts no valid sequence, or the valid start of a sequence that breaks
+// off, which is never longer than the sequence it starts. Its bytes are
+// invalid bytes, one column each.
+struct Unit {
+  UChar32 code;
   size_t size;
 };
 
-Step stepAt(std::string_view text, size_t at) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t i = static_cast<int32_t>(at);
-  UChar32 c;
-  U8_NEXT(s, i, static_cast<int32_t>(text.size()), c);
-  return {c, static_cast<size_t>(i) - at};
+Unit unitAt(std::string_view text, size_t at) {
+  size_t next = at;
+  UChar32 code;
+  U8_NEXT(bytesOf(text), next, text.size(), code);
+  return {code, next - at};
 }
 
-size_t widthOf(Step step) {
-  if (step.code < 0) return step.size;
-  int kind = u_charType(step.code);
-  if (kind == U_NON_SPACING_MARK || kind == U_ENCLOSING_MARK) return 0;
-  int eaw = u_getIntPropertyValue(step.code, UCHAR_EAST_ASIAN_WIDTH);
-  return (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) ? 2 : 1;
+// The unit that ends at `end`. Stepping back agrees with reading forward:
+// the tail of an ill-formed sequence is never taken for the end of a valid
+// character. A character is at most four bytes, so only those are given to
+// ICU, whose offsets are 32-bit.
+Unit unitBefore(std::string_view text, size_t end) {
+  const size_t base = end > 4 ? end - 4 : 0;
+  int32_t at = static_cast<int32_t>(end - base);
+  UChar32 code;
+  U8_PREV(bytesOf(text) + base, 0, at, code);
+  return {code, end - base - static_cast<size_t>(at)};
 }
 
-bool trimmed(UChar32 c) {
-  return c < 33 || (c >= 127 && c <= 159) || u_isUWhiteSpace(c);
+bool isWide(UChar32 code) {
+  const int width = u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
 }
 
-bool wide(Step step) { return step.code >= 0 && widthOf(step) == 2; }
+bool isWide(Unit unit) { return unit.code >= 0 && isWide(unit.code); }
 
-bool extends(std::string_view text, size_t at) {
-  if (at >= text.size()) return false;
-  Step step = stepAt(text, at);
-  return step.code >= 0 &&
-         u_hasBinaryProperty(step.code, UCHAR_GRAPHEME_EXTEND);
+size_t columnsOf(Unit unit) {
+  if (unit.code < 0) return unit.size;
+  if (isWide(unit.code)) return 2;
+  const int8_t category = u_charType(unit.code);
+  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ? 0 : 1;
+}
+
+bool isTrimByte(char c) {
+  const uint8_t code = static_cast<uint8_t>(c);
+  return code < 33 || code == 127;
+}
+
+bool isTrim(Unit unit) {
+  if (unit.code < 0) return false;
+  if (unit.code < 0x80) return isTrimByte(static_cast<char>(unit.code));
+  return unit.code <= 0x9F ||
+         u_hasBinaryProperty(unit.code, UCHAR_WHITE_SPACE) != 0;
+}
+
+// Whether the character at `at` joins the blank before it into one
+// grapheme, so that the blank is no place to cut.
+bool extendsBlank(std::string_view text, size_t at) {
+  if (at >= text.size() || isAscii(text[at])) return false;
+  const Unit unit = unitAt(text, at);
+  return unit.code >= 0 &&
+         u_hasBinaryProperty(unit.code, UCHAR_GRAPHEME_EXTEND) != 0;
+}
+
+// The last blank before `end` that is a place to cut.
+std::optional<size_t> lastBlankBefore(std::string_view text, size_t end) {
+  while (end > 0) {
+    const void* blank = memrchr(text.data(), ' ', end);
+    if (blank == nullptr) return std::nullopt;
+    const size_t at =
+        static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+    if (!extendsBlank(text, at + 1)) return at;
+    end = at;
+  }
+  return std::nullopt;
+}
+
+// The first blank after offset 0 that is a place to cut, or the size of
+// `text`.
+size_t firstBlankAfterStart(std::string_view text) {
+  size_t from = 1;
+  while (from < text.size()) {
+    const void* blank = memchr(text.data() + from, ' ', text.size() - from);
+    if (blank == nullptr) break;
+    const size_t at =
+        static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+    if (!extendsBlank(text, at + 1)) return at;
+    from = at + 1;
+  }
+  return text.size();
+}
+
+// The longest start of a text that is at most `margin` columns wide: its
+// end in bytes, and whether a wide character stands in it or right after
+// it, where a place to cut next to it may be.
+struct Prefix {
+  size_t end = 0;
+  bool wide = false;
+};
+
+Prefix prefixWithin(std::string_view text, size_t margin) {
+  Prefix prefix;
+  size_t& at = prefix.end;
+  size_t width = 0;
+  while (at < text.size()) {
+    const size_t run =
+        asciiRun(text, at, std::min(text.size() - at, margin - width));
+    at += run;
+    width += run;
+    if (at == text.size() || isAscii(text[at])) break;
+    const Unit unit = unitAt(text, at);
+    const size_t columns = columnsOf(unit);
+    if (isWide(unit)) prefix.wide = true;
+    if (columns > margin - width) break;
+    width += columns;
+    at += unit.size;
+  }
+  return prefix;
+}
+
+// Whether a place where the breaking rules allow a break is one to use: a
+// wide character stands just before it or just at it.
+bool nextToWide(std::string_view text, size_t at) {
+  return (at < text.size() && !isAscii(text[at]) && isWide(unitAt(text, at))) ||
+         (at > 0 && !isAscii(text[at - 1]) && isWide(unitBefore(text, at)));
+}
+
+// Whether the breaking rules allow a break at `at`, which lies inside the
+// window that `breaks` is set on.
+bool isBreak(UBreakIterator* breaks, size_t at) {
+  return ubrk_isBoundary(breaks, static_cast<int32_t>(at)) != 0;
 }
 
 }  // namespace
@@ -53,98 +229,148 @@ Utf8Rules::~Utf8Rules() {
 }
 
 size_t Utf8Rules::columns(std::string_view text) {
-  size_t total = 0;
-  for (size_t at = 0; at < text.size();) {
-    if (static_cast<uint8_t>(text[at]) < 0x80) {
-      ++total;
-      ++at;
-      continue;
-    }
-    Step step = stepAt(text, at);
-    total += widthOf(step);
-    at += step.size;
+  size_t columns = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t run = asciiRun(text, at, text.size() - at);
+    at += run;
+    columns += run;
+    if (at == text.size()) break;
+    const Unit unit = unitAt(text, at);
+    columns += columnsOf(unit);
+    at += unit.size;
   }
-  return total;
+  return columns;
 }
 
 size_t Utf8Rules::leadingTrim(std::string_view text) {
   size_t at = 0;
   while (at < text.size()) {
-    Step step = stepAt(text, at);
-    if (step.code < 0 || !trimmed(step.code)) break;
-    at += step.size;
+    if (isAscii(text[at])) {
+      if (!isTrimByte(text[at])) break;
+      ++at;
+      continue;
+    }
+    const Unit unit = unitAt(text, at);
+    if (!isTrim(unit)) break;
+    at += unit.size;
   }
   return at;
 }
 
 size_t Utf8Rules::trailingTrim(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t end = static_cast<int32_t>(text.size());
+  size_t end = text.size();
   while (end > 0) {
-    int32_t i = end;
-    UChar32 c;
-    U8_PREV(s, 0, i, c);
-    if (c < 0 || !trimmed(c)) break;
-    end = i;
+    if (isAscii(text[end - 1])) {
+      if (!isTrimByte(text[end - 1])) break;
+      --end;
+      continue;
+    }
+    const Unit unit = unitBefore(text, end);
+    if (!isTrim(unit)) break;
+    end -= unit.size;
   }
-  return text.size() - static_cast<size_t>(end);
+  return text.size() - end;
 }
 
 std::optional<size_t> Utf8Rules::findBreak(std::string_view text,
                                            size_t margin) {
-  std::optional<size_t> best;
-  size_t width = 0;
-  bool sawWide = false;
-  size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == ' ' && !extends(text, at + 1)) best = at;
-    Step step = stepAt(text, at);
-    width += widthOf(step);
-    if (wide(step)) sawWide = true;
-    if (width > margin) break;
-    at += step.size;
-  }
-  if (sawWide) {
-    size_t window = std::min(text.size(), at + 64);
-    if (lineBreaks_ == nullptr) {
-      UErrorCode status = U_ZERO_ERROR;
-      lineBreaks_ = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+  const Prefix prefix = prefixWithin(text, margin);
+  // A blank at the prefix's end still qualifies: the text before it fits.
+  std::optional<size_t> cut =
+      lastBlankBefore(text, std::min(prefix.end + 1, text.size()));
+  if (!prefix.wide) return cut;
+  const size_t window = showLineBreaks(text, prefix.end + kLookAhead);
+  const size_t after = cut.value_or(0);
+  // The last boundary up to the prefix's end; the window's end is a
+  // boundary of the window only, not of the text.
+  const int32_t end = static_cast<int32_t>(prefix.end);
+  int32_t at = prefix.end < window && isBreak(lineBreaks_, prefix.end)
+                   ? end
+                   : ubrk_preceding(lineBreaks_, end);
+  for (; at != UBRK_DONE && static_cast<size_t>(at) > after;
+       at = ubrk_previous(lineBreaks_)) {
+    if (nextToWide(text, static_cast<size_t>(at))) {
+      return static_cast<size_t>(at);
     }
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, text.data(),
-                               static_cast<int64_t>(window), &status);
-    ubrk_setUText(lineBreaks_, ut, &status);
-    for (int32_t p = ubrk_preceding(lineBreaks_, static_cast<int32_t>(at) + 1);
-         p > 0 && (!best || static_cast<size_t>(p) > *best);
-         p = ubrk_previous(lineBreaks_)) {
-      size_t cut = static_cast<size_t>(p);
-      if (cut > at) continue;
-      size_t before = cut;
-      do --before;
-      while (before > 0 && (static_cast<uint8_t>(text[before]) & 0xC0) == 0x80);
-      if ((cut < text.size() && wide(stepAt(text, cut))) ||
-          wide(stepAt(text, before))) {
-        best = cut;
-        break;
-      }
-    }
-    utext_close(ut);
   }
-  return best;
+  return cut;
 }
 
 size_t Utf8Rules::firstWordEnd(std::string_view text) {
-  for (size_t at = 1; at < text.size(); ++at) {
-    if (text[at] == ' ' && !extends(text, at + 1)) return at;
+  const size_t blank = firstBlankAfterStart(text);
+  bool shown = false;
+  // A place of the breaking rules next to a wide character is the start or
+  // the end of one; the first such place before the blank wins.
+  size_t at = 0;
+  while (at < blank) {
+    at += asciiRun(text, at, blank - at);
+    if (at == blank) break;
+    const Unit unit = unitAt(text, at);
+    if (isWide(unit)) {
+      if (!shown) {
+        showLineBreaks(text, blank + kLookAhead);
+        shown = true;
+      }
+      if (at > 0 && isBreak(lineBreaks_, at)) return at;
+      if (at + unit.size < blank && isBreak(lineBreaks_, at + unit.size)) {
+        return at + unit.size;
+      }
+    }
+    at += unit.size;
   }
-  return text.size();
+  return blank;
 }
 
 size_t Utf8Rules::lastCut(std::string_view text) {
-  for (size_t at = text.size(); at-- > 1;) {
-    if (text[at] == ' ' && !extends(text, at + 1)) return at;
+  const size_t blank = lastBlankBefore(text, text.size()).value_or(0);
+  bool shown = false;
+  // Walks back from the end over what follows the last blank: only a wide
+  // character there can give a later place.
+  size_t end = text.size();
+  while (end > blank + 1) {
+    end -= asciiRunBefore(text, end, end - blank - 1);
+    if (end <= blank + 1) break;
+    const Unit unit = unitBefore(text, end);
+    const size_t start = end - unit.size;
+    if (isWide(unit)) {
+      if (!shown) {
+        showLineBreaks(text, text.size());
+        shown = true;
+      }
+      if (end < text.size() && isBreak(lineBreaks_, end)) return end;
+      if (start > blank && isBreak(lineBreaks_, start)) return start;
+    }
+    end = start;
   }
-  return 0;
+  return blank;
+}
+
+size_t Utf8Rules::showLineBreaks(std::string_view text, size_t end) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (lineBreaks_ == nullptr) {
+    lineBreaks_ = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+      lineBreaks_ = nullptr;
+      throw RunFailure(7, "lineBreaks", 0, u_errorName(status));
+    }
+  }
+  end = std::min({end, text.size(), kLongestWindow});
+  // A window that cut a character would show its first bytes as invalid.
+  for (int back = 0; back < 3 && end < text.size() && U8_IS_TRAIL(text[end]);
+       ++back) {
+    --end;
+  }
+  UText window = UTEXT_INITIALIZER;
+  utext_openUTF8(&window, text.data(), static_cast<int64_t>(end), &status);
+  // The iterator keeps a shallow copy of the window: it reads the text
+  // itself, which stays put for as long as it is asked about.
+  ubrk_setUText(lineBreaks_, &window, &status);
+  utext_close(&window);
+  if (U_FAILURE(status)) {
+    throw RunFailure(7, "lineBreaks", 0, u_errorName(status));
+  }
+  return end;
 }
 
 }  // namespace lf

@@ -46,6 +46,10 @@ class Utf8Rules {
   size_t lastCut(std::string_view text);
 
  private:
+  // Sets the line break iterator, opened on first use, on the start of
+  // `text` up to about `end` (never inside a character); returns the end.
+  size_t showLineBreaks(std::string_view text, size_t end);
+
   UBreakIterator* lineBreaks_ = nullptr;
 };
 

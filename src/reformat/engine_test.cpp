@@ -274,3 +274,105 @@ TEST_F(EngineTest, SteadyStateKeepsItsStorage) {
 
 }  // namespace
 }  // namespace lf
+
+namespace lf {
+namespace {
+
+// Host text: lines of any length, in pieces when longer than a block.
+class EngineHostTextTest : public testing::Test {
+ protected:
+  void run(const std::string& bytes, int margin, LongWords longWords) {
+    settings = settingsFor(margin, false);
+    settings.longWords = longWords;
+    FileTableSettings tableSettings;
+    tableSettings.format.lineEnds = LineEnds::Unix;
+    FileTable files(&devices, dir.path(), tableSettings);
+    dir.write("in.txt", bytes);
+    files.openForReading(1, "in.txt");
+    Engine engine(&settings, &state, &files, &stage);
+    engine.reformatJob();
+    engine.finishInput();
+  }
+
+  static std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+      size_t end = std::min(text.find(' ', at), text.size());
+      words.push_back(text.substr(at, end - at));
+      at = end;
+    }
+    return words;
+  }
+
+  // A line of words of 1 to 12 letters, mostly one blank apart, longer
+  // than three blocks.
+  static std::string longLineOfWords() {
+    std::string line;
+    uint32_t seed = 7;
+    while (line.size() < 3 * FileTable::kBlockSize) {
+      seed = seed * 1103515245 + 12345;
+      line.append(1 + (seed >> 16) % 12, static_cast<char>('a' + seed % 26));
+      line.append((seed >> 8) % 9 == 0 ? 3 : 1, ' ');
+    }
+    return line + "end";
+  }
+
+  test::TempDir dir;
+  FakeConsoleDevices devices;
+  JobSettings settings;
+  EngineState state;
+  RecordingStage stage;
+};
+
+TEST_F(EngineHostTextTest, ALongLineKeepsEveryWordInOrderWithinTheMargin) {
+  const std::string line = longLineOfWords();
+  run(line + "\n", 37, LongWords::Stop);
+  std::string joined;
+  for (const std::string& out : stage.emitted) {
+    EXPECT_LE(out.size(), 37u);
+    joined += out + " ";
+  }
+  EXPECT_EQ(wordsOf(joined), wordsOf(line));
+  EXPECT_EQ(stage.counted, 1);
+}
+
+TEST_F(EngineHostTextTest, ADotLineLongerThanABlockIsDroppedWhole) {
+  run("." + longLineOfWords() + "\nkept\n", 20, LongWords::Stop);
+  EXPECT_EQ(stage.emitted, std::vector<std::string>{"kept"});
+  EXPECT_EQ(stage.counted, 2);
+}
+
+TEST_F(EngineHostTextTest, BlanksFillingTheFirstPieceDoNotEndAParagraph) {
+  run(std::string(FileTable::kBlockSize + 100, ' ') + "word\n", 20,
+      LongWords::Stop);
+  EXPECT_EQ(stage.emitted, std::vector<std::string>{"word"});
+  EXPECT_FALSE(state.paragraphFlag);
+}
+
+TEST_F(EngineHostTextTest, AWordLongerThanABlockEndsTheJobEvenWhenKept) {
+  for (LongWords longWords : {LongWords::Stop, LongWords::Keep}) {
+    try {
+      run("short " + std::string(100000, 'x') + "\n", 20, longWords);
+      FAIL() << "no word too long";
+    } catch (const WordTooLong& failure) {
+      EXPECT_TRUE(failure.longerThanBlock);
+      EXPECT_GE(failure.wordLength, FileTable::kBlockSize - 6);
+    }
+  }
+}
+
+TEST_F(EngineHostTextTest, WideTextCutBetweenPiecesJoinsWithoutABlank) {
+  std::string text;
+  while (text.size() < 2 * FileTable::kBlockSize) text += "中文排版";
+  run(text + "\n", 20, LongWords::Stop);
+  std::string joined;
+  for (const std::string& out : stage.emitted) {
+    EXPECT_LE(Utf8Rules::columns(out), 20u);
+    joined += out;
+  }
+  EXPECT_TRUE(joined == text);
+}
+
+}  // namespace
+}  // namespace lf
