@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
 #include "console/host_files.h"
@@ -23,20 +22,6 @@ namespace {
 constexpr int kFinished = 0;
 constexpr int kWordTooLong = 1;
 constexpr int kFileError = 2;
-constexpr int kBadUsage = 64;
-constexpr int kDefaultMargin = 60;
-constexpr int kMinMargin = 2;
-constexpr int kMaxMargin = 255;
-
-constexpr std::string_view kUsage =
-    "usage: linefitter [-m WIDTH] [-p] INPUT [OUTPUT]\n"
-    "  -m, --margin WIDTH   greatest length of an output line, a whole number\n"
-    "                       from 2 to 255 (default 60)\n"
-    "  -p, --pagefitter     marked mode: a paragraph ended by an empty line\n"
-    "                       has \"+\" before its last line\n"
-    "  -h, --help           this usage; --version prints the version\n"
-    "INPUT \"-\" is standard input; OUTPUT \"-\" or none is standard output.\n"
-    "Without any argument, linefitter is the interactive program.\n";
 
 void writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -49,94 +34,16 @@ void writeAll(int fd, std::string_view text) {
   }
 }
 
-struct BatchOptions {
-  int margin = kDefaultMargin;
-  bool marked = false;
-  std::vector<std::string> names;  // INPUT and, when given, OUTPUT
-};
-
-enum class ParseResult { Run, Help, Version, BadUsage };
-
-std::optional<int> parseMargin(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > kMaxMargin) return std::nullopt;
-  }
-  if (value < kMinMargin) return std::nullopt;
-  return value;
-}
-
-ParseResult parseArgs(const std::vector<std::string>& args,
-                      BatchOptions* options, std::string* error) {
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      options->names.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "-h" || arg == "--help") {
-      return ParseResult::Help;
-    } else if (arg == "--version") {
-      return ParseResult::Version;
-    } else if (arg == "-p" || arg == "--pagefitter") {
-      options->marked = true;
-    } else if (arg.starts_with("-m") || arg == "--margin" ||
-               arg.starts_with("--margin=")) {
-      std::string value;
-      if (arg == "-m" || arg == "--margin") {
-        if (i + 1 == args.size()) {
-          *error = arg + " needs a WIDTH";
-          return ParseResult::BadUsage;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(arg[1] == 'm' ? 2 : 9);
-      }
-      std::optional<int> margin = parseMargin(value);
-      if (!margin) {
-        *error = "the margin must be a whole number from 2 to 255, not \"" +
-                 value + "\"";
-        return ParseResult::BadUsage;
-      }
-      options->margin = *margin;
-    } else {
-      *error = "unknown option " + arg;
-      return ParseResult::BadUsage;
-    }
-  }
-  if (options->names.empty()) {
-    *error = "no INPUT given";
-    return ParseResult::BadUsage;
-  }
-  if (options->names.size() > 2) {
-    *error = "too many arguments: " + options->names[2];
-    return ParseResult::BadUsage;
-  }
-  return ParseResult::Run;
-}
-
 class BatchJob {
  public:
-  BatchJob(const BatchOptions& options, const BatchDescriptors& descriptors)
+  BatchJob(const CommandLine& line, const BatchDescriptors& descriptors)
       : descriptors_(descriptors),
         devices_(descriptors.input, descriptors.output),
         files_(&devices_, std::filesystem::current_path(),
-               OutputBuffering::Gathered),
+               batchFileTableSettings(line)),
+        settings_(batchJobSettings(line)),
         stage_(&files_, &counters_),
-        engine_(&settings_, &state_, &files_, &stage_) {
-    settings_.inputPath = options.names[0];
-    settings_.outputPath = options.names.size() > 1 ? options.names[1] : "-";
-    settings_.marginEntry = std::to_string(options.margin);
-    settings_.pagefitterAnswer = options.marked ? "Y" : "N";
-    settings_.marginWidth = options.margin;
-    settings_.breakScanStart = options.margin + 1;
-  }
+        engine_(&settings_, &state_, &files_, &stage_) {}
 
   int run() {
     try {
@@ -145,16 +52,16 @@ class BatchJob {
       finish();
       return kFinished;
     } catch (const WordTooLong& failure) {
-      const size_t wordLength = failure.wordLength;
+      const WordTooLong word = failure;
       // Closing hands the gathered lines over before the report.
       try {
         files_.closeAllFiles();
       } catch (const RunFailure& closing) {
-        reportWordTooLong(wordLength);
+        reportWordTooLong(word);
         reportFileFailure(closing);
         return kFileError;
       }
-      reportWordTooLong(wordLength);
+      reportWordTooLong(word);
       return kWordTooLong;
     } catch (const RunFailure& failure) {
       try {
@@ -210,13 +117,14 @@ class BatchJob {
     writeAll(descriptors_.error, line);
   }
 
-  void reportWordTooLong(size_t wordLength) {
+  void reportWordTooLong(const WordTooLong& word) {
     writeAll(descriptors_.error,
              "linefitter: * Word Greater Than Margin *: " +
                  displayName(FileTable::kInputFile) + ": line " +
                  std::to_string(counters_.inputLineCount) + ": a word of " +
-                 std::to_string(wordLength) +
-                 " characters is longer than the margin " +
+                 (word.longerThanBlock ? "more than " : "") +
+                 std::to_string(word.wordLength) +
+                 " columns is wider than the margin " +
                  std::to_string(settings_.marginWidth) + "\n");
   }
 
@@ -232,25 +140,27 @@ class BatchJob {
 
 }  // namespace
 
-int runBatchCommand(const std::vector<std::string>& args,
+FileTableSettings batchFileTableSettings(const CommandLine& line) {
+  return {.buffering = OutputBuffering::Gathered,
+          .names = line.dosNames ? NameRules::Pc : NameRules::Host,
+          .format = line.format};
+}
+
+JobSettings batchJobSettings(const CommandLine& line) {
+  JobSettings settings;
+  settings.inputPath = line.names.empty() ? "-" : line.names[0];
+  settings.outputPath = line.names.size() > 1 ? line.names[1] : "-";
+  settings.marginEntry = std::to_string(line.margin);
+  settings.pagefitterAnswer = line.marked ? "Y" : "N";
+  settings.marginWidth = line.margin;
+  settings.breakScanStart = line.margin + 1;
+  settings.longWords = line.longWords;
+  return settings;
+}
+
+int runBatchCommand(const CommandLine& line,
                     const BatchDescriptors& descriptors) {
-  BatchOptions options;
-  std::string error;
-  switch (parseArgs(args, &options, &error)) {
-    case ParseResult::Help:
-      writeAll(descriptors.output, kUsage);
-      return kFinished;
-    case ParseResult::Version:
-      writeAll(descriptors.output, "linefitter 3.0\n");
-      return kFinished;
-    case ParseResult::BadUsage:
-      writeAll(descriptors.error, "linefitter: " + error + "\n");
-      writeAll(descriptors.error, kUsage);
-      return kBadUsage;
-    case ParseResult::Run:
-      break;
-  }
-  BatchJob job(options, descriptors);
+  BatchJob job(line, descriptors);
   return job.run();
 }
 

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -44,7 +47,12 @@ class BatchCommandTest : public testing::Test {
     int err =
         ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     BatchRun result;
-    result.status = runBatchCommand(args, {pipeFds[0], out, err});
+    auto parsed = parseCommandLine(args);
+    EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed))
+        << std::get<UsageError>(parsed).message;
+    if (const auto* line = std::get_if<CommandLine>(&parsed)) {
+      result.status = runBatchCommand(*line, {pipeFds[0], out, err});
+    }
     ::close(pipeFds[0]);
     ::close(out);
     ::close(err);
@@ -53,8 +61,80 @@ class BatchCommandTest : public testing::Test {
     return result;
   }
 
+  // Runs the command with the test's folder as the current folder, where
+  // relative names start.
+  BatchRun runInFolder(const std::vector<std::string>& args,
+                       const std::string& stdinBytes = "") {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    BatchRun result = run(args, stdinBytes);
+    std::filesystem::current_path(before);
+    return result;
+  }
+
   test::TempDir dir;
 };
+
+struct SettingsCase {
+  const char* name;
+  std::vector<std::string> args;
+  JobSettings job;
+  FileTableSettings files;
+};
+
+class BatchSettingsTest : public testing::TestWithParam<SettingsCase> {};
+
+auto jobFields(const JobSettings& s) {
+  return std::tuple(s.inputPath, s.outputPath, s.marginEntry,
+                    s.pagefitterAnswer, s.marginWidth, s.breakScanStart,
+                    s.longWords);
+}
+
+auto fileTableFields(const FileTableSettings& s) {
+  return std::tuple(s.buffering, s.names, s.format.lineEnds, s.format.encoding,
+                    s.format.outputLineEnds);
+}
+
+// What the arguments make of the job and of its file table.
+TEST_P(BatchSettingsTest, ArgumentsReachTheJobAndTheFileTable) {
+  auto parsed = parseCommandLine(GetParam().args);
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  EXPECT_EQ(jobFields(batchJobSettings(line)), jobFields(GetParam().job));
+  EXPECT_EQ(fileTableFields(batchFileTableSettings(line)),
+            fileTableFields(GetParam().files));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchSettingsTest,
+    testing::Values(
+        SettingsCase{
+            "Defaults",
+            {},
+            {"-", "-", "60", "N", 60, 61, LongWords::Stop},
+            {OutputBuffering::Gathered, NameRules::Host, {}},
+        },
+        SettingsCase{
+            "InputOnly",
+            {"in.txt", "--output-line-ends=lf", "-m", "2"},
+            {"in.txt", "-", "2", "N", 2, 3, LongWords::Stop},
+            {OutputBuffering::Gathered,
+             NameRules::Host,
+             {std::nullopt, std::nullopt, LineEnds::Unix}},
+        },
+        SettingsCase{
+            "EverythingGiven",
+            {"-pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
+             "--encoding=cp437", "--output-line-ends=crlf", "in.txt",
+             "out.txt"},
+            {"in.txt", "out.txt", "33", "Y", 33, 34, LongWords::Keep},
+            {OutputBuffering::Gathered,
+             NameRules::Pc,
+             {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},
+        }),
+    [](const testing::TestParamInfo<SettingsCase>& info) {
+      return info.param.name;
+    });
 
 TEST_F(BatchCommandTest, FileToFile) {
   dir.write("in.txt",
@@ -111,14 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// No names, "-" and, by the PC's rules, the devices all stand for the
+// standard streams.
 TEST_F(BatchCommandTest, StandardStreamsByNameAndDevice) {
   const std::string input = "a b\r\n";
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{
-           {"-", "-"}, {"KYBD:", "SCRN:"}, {"kybd:", "scrn:"}}) {
+       std::vector<std::vector<std::string>>{{},
+                                             {"-"},
+                                             {"-", "-"},
+                                             {"--dos-names", "KYBD:", "SCRN:"},
+                                             {"--dos-names", "kybd:", "-"}}) {
     BatchRun r = run(args, input);
-    EXPECT_EQ(r.status, 0) << args[0] << " " << r.err;
-    EXPECT_EQ(r.out, "a b\r\n") << args[0];
+    EXPECT_EQ(r.status, 0) << testing::PrintToString(args) << " " << r.err;
+    EXPECT_EQ(r.out, "a b\r\n") << testing::PrintToString(args);
   }
 }
 
@@ -140,6 +225,7 @@ struct FileFailureCase {
   const char* name;
   std::string output;  // relative to the test's folder, or absolute
   int kind;
+  bool dosNames = false;
 };
 
 class BatchFileFailureTest
@@ -153,7 +239,9 @@ TEST_P(BatchFileFailureTest, ReportsTheOutput) {
   std::filesystem::create_directory(dir.path() / "folder");
   dir.write("in.txt", "text\r\n");
   std::string output = c.output.starts_with("/") ? c.output : path(c.output);
-  BatchRun r = run({path("in.txt"), output});
+  std::vector<std::string> args = {path("in.txt"), output};
+  if (c.dosNames) args.insert(args.begin(), "--dos-names");
+  BatchRun r = run(args);
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.starts_with(
       "linefitter: * Drive/File Name Error *: " + output + ": "))
@@ -165,9 +253,12 @@ TEST_P(BatchFileFailureTest, ReportsTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchFileFailureTest,
-    testing::Values(FileFailureCase{"MissingFolder", "nofolder/out.txt", 76},
+    testing::Values(FileFailureCase{"MissingFolder", "nofolder/out.txt", 53},
+                    FileFailureCase{"MissingFolderByPcRules",
+                                    "nofolder/out.txt", 76, true},
                     FileFailureCase{"Folder", "folder", 75},
-                    FileFailureCase{"SameAsInput", "IN.TXT", 75},
+                    FileFailureCase{"SameAsInput", "in.txt", 75},
+                    FileFailureCase{"SameAsInputByPcRules", "IN.TXT", 75, true},
                     FileFailureCase{"FullDevice", "/dev/full", 61}),
     [](const testing::TestParamInfo<FileFailureCase>& info) {
       return info.param.name;
@@ -179,8 +270,8 @@ TEST_F(BatchCommandTest, WordTooLongKeepsTheLinesBefore) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
-                ": line 4: a word of 11 characters is longer than the "
-                "margin 10\n");
+                ": line 4: a word of 11 columns is wider than the margin "
+                "10\n");
   // The indented paragraph's long first word left a line of two blanks.
   EXPECT_EQ(dir.read("out.txt"), "ab cd\r\n  \r\n");
 }
@@ -191,7 +282,7 @@ TEST_F(BatchCommandTest, WordTooLongOnStandardStreams) {
   EXPECT_EQ(r.out, "ab cd\r\n");
   EXPECT_EQ(r.err,
             "linefitter: * Word Greater Than Margin *: standard input: line "
-            "2: a word of 6 characters is longer than the margin 5\n");
+            "2: a word of 6 columns is wider than the margin 5\n");
 }
 
 TEST_F(BatchCommandTest, WordTooLongWithAFullOutputIsAFileError) {
@@ -204,85 +295,170 @@ TEST_F(BatchCommandTest, WordTooLongWithAFullOutputIsAFileError) {
   EXPECT_TRUE(r.err.ends_with("(kind 61)\n")) << r.err;
 }
 
-struct UsageCase {
-  const char* name;
-  std::vector<std::string> args;
-  std::string message;
-};
-
-class BatchUsageTest : public BatchCommandTest,
-                       public testing::WithParamInterface<UsageCase> {};
-
-TEST_P(BatchUsageTest, RejectsWithUsage) {
-  const UsageCase& c = GetParam();
-  dir.write("in.txt", "text\r\n");
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args) {
-    args.push_back(arg == "IN"    ? path("in.txt")
-                   : arg == "OUT" ? path("out.txt")
-                                  : arg);
-  }
-  BatchRun r = run(args);
-  EXPECT_EQ(r.status, 64);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.starts_with("linefitter: " + c.message + "\nusage: "))
-      << r.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.txt"));
+// Relative names start from the current folder, a drive letter stands for
+// it by the PC's rules, and "--" lets a name begin with "-".
+TEST_F(BatchCommandTest, RelativeNamesAndDoubleDash) {
+  dir.write("-p", "a b\r\n");
+  BatchRun r = runInFolder({"-m", "2", "--dos-names", "--", "C:-P", "-x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("-x"), "a\r\nb\r\n");
 }
 
-const char* kBadMargin = "the margin must be a whole number from 2 to 255";
+struct NameCase {
+  const char* name;
+  std::vector<std::string> args;  // relative to the test's folder
+  int status;
+  /// Files of the folder after the run and their bytes; none: no such file.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+};
+
+class BatchNameTest : public BatchCommandTest,
+                      public testing::WithParamInterface<NameCase> {};
+
+// Names are host paths taken literally unless --dos-names asks for the PC's
+// rules.
+TEST_P(BatchNameTest, OpensTheFilesNamed) {
+  const NameCase& c = GetParam();
+  dir.write("in.txt", "a b\r\n");
+  dir.write("out.txt", "old\r\n");
+  std::filesystem::create_directory(dir.path() / "sub");
+  BatchRun r = runInFolder(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  for (const auto& [name, bytes] : c.files) {
+    const bool exists = std::filesystem::exists(dir.path() / name);
+    EXPECT_EQ(exists, bytes.has_value()) << name;
+    if (exists && bytes) {
+      EXPECT_EQ(dir.read(name), *bytes) << name;
+    }
+  }
+}
+
+const std::string kOut = "a b\r\n";
+const std::string kOld = "old\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchUsageTest,
+    Cases, BatchNameTest,
     testing::Values(
-        UsageCase{"Margin1",
-                  {"-m", "1", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"1\""},
-        UsageCase{"Margin256",
-                  {"-m", "256", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"256\""},
-        UsageCase{"MarginNotANumber",
-                  {"--margin=x", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"x\""},
-        UsageCase{"MarginSigned",
-                  {"-m", "+20", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"+20\""},
-        UsageCase{"MarginEmpty",
-                  {"-m", "", "IN", "OUT"},
-                  std::string(kBadMargin) + ", not \"\""},
-        UsageCase{"MarginMissing", {"IN", "OUT", "-m"}, "-m needs a WIDTH"},
-        UsageCase{"UnknownOption", {"-x", "IN", "OUT"}, "unknown option -x"},
-        UsageCase{"TooManyArguments",
-                  {"IN", "OUT", "more"},
-                  "too many arguments: more"},
-        UsageCase{"NoInput", {"-p"}, "no INPUT given"}),
-    [](const testing::TestParamInfo<UsageCase>& info) {
+        NameCase{"CaseKept",
+                 {"in.txt", "OUT.TXT"},
+                 0,
+                 {{"OUT.TXT", kOut}, {"out.txt", kOld}}},
+        NameCase{"CaseFoldedByPcRules",
+                 {"--dos-names", "in.txt", "OUT.TXT"},
+                 0,
+                 {{"out.txt", kOut}, {"OUT.TXT", std::nullopt}}},
+        NameCase{"DriveLetterIsPartOfTheName",
+                 {"in.txt", "C:x"},
+                 0,
+                 {{"C:x", kOut}, {"x", std::nullopt}}},
+        NameCase{"DriveLetterByPcRules",
+                 {"--dos-names", "in.txt", "C:x"},
+                 0,
+                 {{"x", kOut}, {"C:x", std::nullopt}}},
+        NameCase{"BackslashIsPartOfTheName",
+                 {"in.txt", "sub\\o.txt"},
+                 0,
+                 {{"sub\\o.txt", kOut}, {"sub/o.txt", std::nullopt}}},
+        NameCase{"BackslashByPcRules",
+                 {"--dos-names", "in.txt", "sub\\o.txt"},
+                 0,
+                 {{"sub/o.txt", kOut}, {"sub\\o.txt", std::nullopt}}},
+        NameCase{"NullIsAFile", {"in.txt", "NULL:"}, 0, {{"NULL:", kOut}}},
+        NameCase{"NullDeviceByPcRules",
+                 {"--dos-names", "in.txt", "NULL:"},
+                 0,
+                 {{"NULL:", std::nullopt}}},
+        NameCase{"KeyboardIsAFile", {"KYBD:"}, 2, {}},
+        NameCase{"InputCaseKept", {"IN.TXT", "o.txt"}, 2, {{"o.txt", {}}}}),
+    [](const testing::TestParamInfo<NameCase>& info) {
       return info.param.name;
     });
 
-TEST_F(BatchCommandTest, HelpAndVersion) {
-  BatchRun help = run({"-p", "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(
-      help.out.starts_with("usage: linefitter [-m WIDTH] [-p] INPUT "
-                           "[OUTPUT]\n"));
-  EXPECT_EQ(help.err, "");
-  EXPECT_EQ(run({"-h"}).out, help.out);
-  BatchRun version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "linefitter 3.0\n");
+struct FormatCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string input;
+  std::string output;
+};
+
+class BatchFormatTest : public BatchCommandTest,
+                        public testing::WithParamInterface<FormatCase> {};
+
+// The text formats and long words, from a file to a file.
+TEST_P(BatchFormatTest, ReformatsTheFile) {
+  const FormatCase& c = GetParam();
+  dir.write("in.txt", c.input);
+  std::vector<std::string> args = c.options;
+  args.push_back(path("in.txt"));
+  args.push_back(path("out.txt"));
+  BatchRun r = run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("out.txt"), c.output);
 }
 
-// Relative names start from the current folder, a drive letter stands for
-// it, and "--" lets a name begin with "-".
-TEST_F(BatchCommandTest, RelativeNamesAndDoubleDash) {
-  dir.write("-p", "a b\r\n");
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  BatchRun r = run({"-m", "2", "--", "C:-P", "-x"});
-  std::filesystem::current_path(before);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.read("-x"), "a\r\nb\r\n");
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchFormatTest,
+    testing::Values(FormatCase{"UnixLineEndsKept",
+                               {"-m", "10"},
+                               "one two three\nfour\n\nfive\n",
+                               "one two\nthree four\n   five\n"},
+                    FormatCase{"UnixToPc",
+                               {"-m", "10", "--output-line-ends=crlf"},
+                               "one two three\nfour\n",
+                               "one two\r\nthree four\r\n"},
+                    FormatCase{"PcToUnix",
+                               {"-m", "10", "--output-line-ends=lf"},
+                               "one two three\r\nfour\r\n",
+                               "one two\nthree four\n"},
+                    FormatCase{"ChosenLineEnds",
+                               {"--line-ends=crlf"},
+                               "a\nb\r\n",
+                               "a\nb\r\n"},
+                    FormatCase{"Utf8AtTheMarginUnix",
+                               {"-m", "7"},
+                               "ab caf\xC3\xA9 de\n",
+                               "ab caf\xC3\xA9\nde\n"},
+                    FormatCase{"Utf8AtTheMarginPc",
+                               {"-m", "7"},
+                               "ab caf\xC3\xA9 de\r\n",
+                               "ab caf\xC3\xA9\r\nde\r\n"},
+                    FormatCase{"Cp437CountsBytes",
+                               {"-m", "7", "--encoding=cp437"},
+                               "ab caf\xC3\xA9 de\r\n",
+                               "ab\r\ncaf\xC3\xA9\r\nde\r\n"},
+                    FormatCase{"ByteOrderMarkKept",
+                               {"-m", "7"},
+                               "\xEF\xBB\xBFn\xC3\xA9 caf\xC3\xA9 x\r\n",
+                               "\xEF\xBB\xBFn\xC3\xA9 caf\xC3\xA9\r\nx\r\n"},
+                    FormatCase{"LongWordKept",
+                               {"-m", "5", "--long-words=keep"},
+                               "ab cdefghijkl mn\r\n",
+                               "ab\r\ncdefghijkl\r\nmn\r\n"},
+                    FormatCase{"LongWordKeptUnix",
+                               {"-w5", "--long-words=keep"},
+                               "cdefghijkl\n\nab\n",
+                               "cdefghijkl\n   ab\n"}),
+    [](const testing::TestParamInfo<FormatCase>& info) {
+      return info.param.name;
+    });
+
+// A word that a block of the reader cannot hold is reported as wider still
+// than the columns read of it, whatever --long-words says.
+TEST_F(BatchCommandTest, WordLongerThanABlock) {
+  dir.write("in.txt",
+            "ab\n\n" + std::string(FileTable::kBlockSize + 10, 'w') + "\n");
+  for (const char* longWords : {"--long-words=stop", "--long-words=keep"}) {
+    BatchRun r = run({longWords, path("in.txt"), path("out.txt")});
+    EXPECT_EQ(r.status, 1) << longWords;
+    EXPECT_TRUE(r.err.starts_with(
+        "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
+        ": line 3: a word of more than "))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(" columns is wider than the margin 60\n"))
+        << r.err;
+    EXPECT_EQ(dir.read("out.txt"), "ab\n") << longWords;
+  }
 }
 
 // The built program, as a script would run it: the exit status and the
@@ -304,7 +480,7 @@ TEST_F(BatchCommandTest, BuiltProgramAsASubprocess) {
            {{"-m", "7", "-"}, 0, "ab cd\r\nefghijk\r\n"},
            {{"-m", "6", "-"}, 1, "ab cd\r\n"},
            {{"-m", "1", "-"}, 64, ""},
-           {{"-", "SCRN:"}, 0, "ab cd efghijk\r\n"},
+           {{"--dos-names", "-", "SCRN:"}, 0, "ab cd efghijk\r\n"},
        }) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 
 #include "console/clock.h"
 #include "console/console.h"
@@ -19,65 +18,6 @@
 #include "frontend/screen_devices.h"
 
 namespace lf {
-namespace {
-
-constexpr std::string_view kSound = "--sound";
-constexpr std::string_view kRecordTones = "--record-tones";
-
-bool isOption(std::string_view arg, std::string_view name) {
-  return arg.starts_with(name) &&
-         (arg.size() == name.size() || arg[name.size()] == '=');
-}
-
-// The text after "NAME=", or nothing when `arg` is "NAME" alone.
-std::optional<std::string_view> valueOf(std::string_view arg,
-                                        std::string_view name) {
-  if (arg.size() == name.size()) return std::nullopt;
-  return arg.substr(name.size() + 1);
-}
-
-bool parseSound(std::string_view value, SoundMode* sound) {
-  if (value == "auto") {
-    *sound = SoundMode::Auto;
-  } else if (value == "bell") {
-    *sound = SoundMode::Bell;
-  } else if (value == "off") {
-    *sound = SoundMode::Off;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool parseInteractiveOptions(const std::vector<std::string>& args,
-                             InteractiveOptions* options, std::string* error) {
-  error->clear();
-  for (const std::string& arg : args) {
-    if (!isOption(arg, kSound) && !isOption(arg, kRecordTones)) return false;
-  }
-  InteractiveOptions parsed;
-  for (const std::string& arg : args) {
-    if (isOption(arg, kSound)) {
-      std::optional<std::string_view> value = valueOf(arg, kSound);
-      if (!value || !parseSound(*value, &parsed.sound)) {
-        *error = "--sound takes auto, bell or off";
-        return false;
-      }
-    } else {
-      std::optional<std::string_view> value = valueOf(arg, kRecordTones);
-      if (!value || value->empty()) {
-        *error = "--record-tones takes a file name: --record-tones=FILE.wav";
-        return false;
-      }
-      parsed.recordTonesPath = *value;
-    }
-  }
-  *options = parsed;
-  return true;
-}
-
 namespace {
 
 /// The real console pieces, torn down in an order that leaves no thread
@@ -103,11 +43,17 @@ void printLine(const std::string& text) {
 
 }  // namespace
 
-int runInteractive(const InteractiveOptions& options) {
+FileTableSettings interactiveFileTableSettings(const CommandLine& line) {
+  return {.buffering = OutputBuffering::PerLine,
+          .names = NameRules::Pc,
+          .format = line.format};
+}
+
+int runInteractive(const CommandLine& line) {
   TerminalConsole real;
   Terminal* terminal = real.terminal.get();
   try {
-    real.sink = makeToneSink(options.sound, options.recordTonesPath,
+    real.sink = makeToneSink(line.sound, line.recordTonesPath,
                              [terminal] { terminal->requestBell(); });
   } catch (const std::runtime_error& failure) {
     printLine(std::string("linefitter: ") + failure.what());
@@ -119,7 +65,8 @@ int runInteractive(const InteractiveOptions& options) {
   Screen screen(terminal, real.tones.get());
   Keyboard keyboard(terminal);
   ScreenDevices devices(&screen, &keyboard);
-  FileTable files(&devices, std::filesystem::current_path());
+  FileTable files(&devices, std::filesystem::current_path(),
+                  interactiveFileTableSettings(line));
   Console console{&screen, &keyboard, real.tones.get(), &files};
   Driver driver(&console);
   try {

@@ -1,26 +1,16 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "console/sound_mode.h"
+#include "console/text_file.h"
+#include "frontend/command_line.h"
 
 namespace lf {
 
-/// The interactive program's own options.
-struct InteractiveOptions {
-  SoundMode sound = SoundMode::Auto;
-  std::string recordTonesPath;  // --record-tones=FILE.wav; empty: none
-};
+/// The interactive program's file table: each line written as it is saved,
+/// names by the PC's rules, the formats asked for.
+FileTableSettings interactiveFileTableSettings(const CommandLine& line);
 
-/// True when `args` are nothing but "--sound=auto|bell|off" and
-/// "--record-tones=FILE", which fill `options`. A malformed one of these
-/// gives false with `error` set; any other argument gives false with `error`
-/// empty (the batch command's).
-bool parseInteractiveOptions(const std::vector<std::string>& args,
-                             InteractiveOptions* options, std::string* error);
-
-/// Runs the interactive program on the terminal; returns the exit status.
-int runInteractive(const InteractiveOptions& options);
+/// Runs the interactive program on the terminal with the sound and the
+/// formats of `line`; returns the exit status.
+int runInteractive(const CommandLine& line);
 
 }  // namespace lf

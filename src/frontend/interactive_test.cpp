@@ -2,54 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace lf {
 namespace {
 
-struct OptionCase {
-  std::vector<std::string> args;
-  bool interactive;
-  bool error;
-  SoundMode sound;
-  std::string recordTonesPath;
-};
-
-class InteractiveOptionsTest : public testing::TestWithParam<OptionCase> {};
-
-TEST_P(InteractiveOptionsTest, SortsArgumentsBetweenTheTwoPrograms) {
-  const OptionCase& c = GetParam();
-  InteractiveOptions options;
-  std::string error;
-  EXPECT_EQ(parseInteractiveOptions(c.args, &options, &error), c.interactive);
-  EXPECT_EQ(!error.empty(), c.error) << error;
-  if (c.interactive) {
-    EXPECT_EQ(options.sound, c.sound);
-    EXPECT_EQ(options.recordTonesPath, c.recordTonesPath);
-  }
+// The formats asked for reach the file table; the names stay the PC's and
+// each line reaches its file as it is saved, whatever the arguments say.
+TEST(InteractiveFileTableTest, TakesTheFormatsOnly) {
+  CommandLine line;
+  line.format = {LineEnds::Unix, Encoding::Utf8, LineEnds::Pc};
+  line.dosNames = false;
+  const FileTableSettings settings = interactiveFileTableSettings(line);
+  EXPECT_EQ(std::tuple(settings.buffering, settings.names),
+            std::tuple(OutputBuffering::PerLine, NameRules::Pc));
+  EXPECT_EQ(std::tuple(settings.format.lineEnds, settings.format.encoding,
+                       settings.format.outputLineEnds),
+            std::tuple(line.format.lineEnds, line.format.encoding,
+                       line.format.outputLineEnds));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InteractiveOptionsTest,
-    testing::Values(
-        OptionCase{{}, true, false, SoundMode::Auto, ""},
-        OptionCase{{"--sound=bell"}, true, false, SoundMode::Bell, ""},
-        OptionCase{{"--sound=off", "--record-tones=out.wav"},
-                   true,
-                   false,
-                   SoundMode::Off,
-                   "out.wav"},
-        OptionCase{
-            {"--sound=off", "--sound=auto"}, true, false, SoundMode::Auto, ""},
-        OptionCase{{"--sound=loud"}, false, true, SoundMode::Auto, ""},
-        OptionCase{{"--sound"}, false, true, SoundMode::Auto, ""},
-        OptionCase{{"--record-tones="}, false, true, SoundMode::Auto, ""},
-        OptionCase{{"--record-tones"}, false, true, SoundMode::Auto, ""},
-        OptionCase{{"in.txt"}, false, false, SoundMode::Auto, ""},
-        OptionCase{{"--sound=off", "-m", "40", "in.txt"},
-                   false,
-                   false,
-                   SoundMode::Auto,
-                   ""},
-        OptionCase{{"--soundx=off"}, false, false, SoundMode::Auto, ""}));
 
 }  // namespace
 }  // namespace lf

@@ -1,5 +1,7 @@
 #include "frontend/program.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,19 +10,64 @@
 #include "frontend/interactive.h"
 
 namespace lf {
+namespace {
+
+constexpr int kBadUsage = 64;
+
+int reportUsage(const UsageError& error) {
+  std::fprintf(stderr, "linefitter: %s\nTry 'linefitter --help'.\n",
+               error.message.c_str());
+  return kBadUsage;
+}
+
+StandardInput currentStandardInput() {
+  struct stat status;
+  if (::fstat(0, &status) != 0) return StandardInput::Other;
+  return standardInputOf(status.st_mode);
+}
+
+}  // namespace
+
+StandardInput standardInputOf(mode_t mode) {
+  return S_ISFIFO(mode) || S_ISREG(mode) ? StandardInput::PipeOrFile
+                                         : StandardInput::Other;
+}
+
+std::variant<ProgramChoice, UsageError> chooseProgram(const CommandLine& line,
+                                                      StandardInput input) {
+  const bool batch = !line.names.empty() || !line.batchOption.empty() ||
+                     input == StandardInput::PipeOrFile;
+  if (!batch) return ProgramChoice::Interactive;
+  if (!line.interactiveOption.empty()) {
+    return UsageError{"--" + line.interactiveOption +
+                      " is an option of the interactive program, not of the "
+                      "batch command"};
+  }
+  return ProgramChoice::Batch;
+}
 
 int runProgram(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  InteractiveOptions options;
-  std::string error;
-  if (parseInteractiveOptions(args, &options, &error)) {
-    return runInteractive(options);
+  auto parsed =
+      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    return reportUsage(*error);
   }
-  if (!error.empty()) {
-    std::fprintf(stderr, "linefitter: %s\n", error.c_str());
-    return 64;
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  if (line.help) {
+    std::fputs(helpText().c_str(), stdout);
+    return 0;
   }
-  return runBatchCommand(args);
+  if (line.version) {
+    std::fputs("linefitter 3.0\n", stdout);
+    return 0;
+  }
+  auto choice = chooseProgram(line, currentStandardInput());
+  if (const auto* error = std::get_if<UsageError>(&choice)) {
+    return reportUsage(*error);
+  }
+  return std::get<ProgramChoice>(choice) == ProgramChoice::Batch
+             ? runBatchCommand(line)
+             : runInteractive(line);
 }
 
 }  // namespace lf

@@ -1,0 +1,93 @@
+#include "frontend/program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace lf {
+namespace {
+
+TEST(StandardInputTest, PipesAndRegularFilesAreText) {
+  EXPECT_EQ(standardInputOf(S_IFIFO | 0600), StandardInput::PipeOrFile);
+  EXPECT_EQ(standardInputOf(S_IFREG | 0644), StandardInput::PipeOrFile);
+  for (mode_t other : {mode_t{S_IFCHR}, mode_t{S_IFSOCK}, mode_t{S_IFDIR},
+                       mode_t{S_IFBLK}, mode_t{0}}) {
+    EXPECT_EQ(standardInputOf(other | 0600), StandardInput::Other) << other;
+  }
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::string> args;
+  StandardInput input;
+  ProgramChoice choice;
+  std::string error;  // empty: none
+};
+
+class ChooseProgramTest : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChooseProgramTest, PicksTheProgram) {
+  const ChoiceCase& c = GetParam();
+  auto parsed = parseCommandLine(c.args);
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+  auto choice = chooseProgram(std::get<CommandLine>(parsed), c.input);
+  if (!c.error.empty()) {
+    ASSERT_TRUE(std::holds_alternative<UsageError>(choice));
+    EXPECT_EQ(std::get<UsageError>(choice).message, c.error);
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<ProgramChoice>(choice))
+      << std::get<UsageError>(choice).message;
+  EXPECT_EQ(std::get<ProgramChoice>(choice), c.choice);
+}
+
+constexpr StandardInput kTerminal = StandardInput::Other;
+constexpr StandardInput kPipe = StandardInput::PipeOrFile;
+constexpr ProgramChoice kBatch = ProgramChoice::Batch;
+constexpr ProgramChoice kInteractive = ProgramChoice::Interactive;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseProgramTest,
+    testing::Values(
+        ChoiceCase{"NothingOnATerminal", {}, kTerminal, kInteractive, ""},
+        ChoiceCase{"NothingOnAPipe", {}, kPipe, kBatch, ""},
+        ChoiceCase{"InteractiveOptions",
+                   {"--sound=off", "--record-tones=t.wav"},
+                   kTerminal,
+                   kInteractive,
+                   ""},
+        ChoiceCase{"OptionsOfBoth",
+                   {"--line-ends=lf", "--encoding=utf-8",
+                    "--output-line-ends=crlf", "--sound=bell"},
+                   kTerminal,
+                   kInteractive,
+                   ""},
+        ChoiceCase{"OptionsOfBothOnAPipe",
+                   {"--output-line-ends=lf"},
+                   kPipe,
+                   kBatch,
+                   ""},
+        ChoiceCase{"Input", {"in.txt"}, kTerminal, kBatch, ""},
+        ChoiceCase{"DashInput", {"-"}, kTerminal, kBatch, ""},
+        ChoiceCase{"Margin", {"-m", "40"}, kTerminal, kBatch, ""},
+        ChoiceCase{"Width", {"-w40"}, kTerminal, kBatch, ""},
+        ChoiceCase{"Pagefitter", {"-p"}, kTerminal, kBatch, ""},
+        ChoiceCase{"LongWords", {"--long-words=stop"}, kTerminal, kBatch, ""},
+        ChoiceCase{"DosNames", {"--dos-names"}, kTerminal, kBatch, ""},
+        ChoiceCase{"SoundWithInput",
+                   {"--sound=off", "in.txt"},
+                   kTerminal,
+                   kBatch,
+                   "--sound is an option of the interactive program, not of "
+                   "the batch command"},
+        ChoiceCase{"RecordTonesOnAPipe",
+                   {"--record-tones=t.wav"},
+                   kPipe,
+                   kBatch,
+                   "--record-tones is an option of the interactive program, "
+                   "not of the batch command"}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) {
+      return info.param.name;
+    });
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,198 @@
+// The built program as scripts run it: standard input a pipe, a regular
+// file or a device, standard output and error read back after it exits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace lf::e2e {
+namespace {
+
+enum class Stdin { Pipe, File, NullDevice };
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class BatchCliTest : public testing::Test {
+ protected:
+  // Runs the program with `input` on standard input of the kind `stdinKind`
+  // and waits for its end.
+  Outcome run(const std::vector<std::string>& args, Stdin stdinKind,
+              const std::string& input = "") {
+    const std::string inPath = (dir.path() / "stdin").string();
+    const std::string outPath = (dir.path() / "stdout").string();
+    const std::string errPath = (dir.path() / "stderr").string();
+    dir.write("stdin", input);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (stdinKind == Stdin::Pipe) {
+      // The whole input is in the pipe before the program starts, so no
+      // write can meet a program that has already gone.
+      EXPECT_EQ(::pipe(pipeFds), 0);
+      EXPECT_LT(input.size(), 4096u) << "must fit in the pipe";
+      EXPECT_EQ(::write(pipeFds[1], input.data(), input.size()),
+                static_cast<ssize_t>(input.size()));
+      ::close(pipeFds[1]);
+      posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+      posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    } else {
+      posix_spawn_file_actions_addopen(
+          &actions, 0, stdinKind == Stdin::File ? inPath.c_str() : "/dev/null",
+          O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> strings = args;
+    strings.insert(strings.begin(), LINEFITTER_BINARY);
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LINEFITTER_BINARY, &actions, nullptr,
+                                    argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (stdinKind == Stdin::Pipe) ::close(pipeFds[0]);
+    Outcome outcome;
+    EXPECT_EQ(spawned, 0);
+    if (spawned != 0) return outcome;
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    outcome.status = WEXITSTATUS(status);
+    outcome.out = dir.read("stdout");
+    outcome.err = dir.read("stderr");
+    return outcome;
+  }
+
+  test::TempDir dir;
+};
+
+const std::string kText =
+    "Line one of text\r\ncontinues here.\r\n\r\nSecond paragraph.\r\n";
+const std::string kAt20 =
+    "Line one of text\r\ncontinues here.\r\n   Second paragraph.\r\n";
+const std::string kAt60 =
+    "Line one of text continues here.\r\n   Second paragraph.\r\n";
+
+struct StdinCase {
+  const char* name;
+  std::vector<std::string> args;
+  Stdin stdinKind;
+  std::string expected;
+  std::string input = kText;
+};
+
+class BatchStdinTest : public BatchCliTest,
+                       public testing::WithParamInterface<StdinCase> {};
+
+// A piped or redirected standard input is the batch command's INPUT, with or
+// without options.
+TEST_P(BatchStdinTest, ReformatsStandardInput) {
+  const StdinCase& c = GetParam();
+  Outcome o = run(c.args, c.stdinKind, c.input);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchStdinTest,
+    testing::Values(
+        StdinCase{"Pipe", {"-m", "20"}, Stdin::Pipe, kAt20},
+        StdinCase{"Redirected", {"-m", "20"}, Stdin::File, kAt20},
+        StdinCase{"PipeNoArguments", {}, Stdin::Pipe, kAt60},
+        StdinCase{"RedirectedNoArguments", {}, Stdin::File, kAt60},
+        StdinCase{"RedirectedDash", {"-w20", "-"}, Stdin::File, kAt20},
+        StdinCase{"OptionOfBoth", {"--line-ends=crlf"}, Stdin::Pipe, kAt60},
+        StdinCase{"PipeUnixText",
+                  {"-m", "20"},
+                  Stdin::Pipe,
+                  "Line one of text\ncontinues here.\n"
+                  "   Second paragraph.\n",
+                  "Line one of text\ncontinues here.\n\n"
+                  "Second paragraph.\n"}),
+    [](const testing::TestParamInfo<StdinCase>& info) {
+      return info.param.name;
+    });
+
+TEST_F(BatchCliTest, BatchOptionWithADeviceOnStandardInput) {
+  Outcome o = run({"-p"}, Stdin::NullDevice);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+}
+
+// Help and version answer whatever else is given, on any standard input.
+TEST_F(BatchCliTest, HelpAndVersion) {
+  Outcome help = run({"--help"}, Stdin::NullDevice);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(
+      help.out.starts_with("usage: linefitter [OPTION]... [INPUT [OUTPUT]]\n"))
+      << help.out;
+  EXPECT_EQ(help.err, "");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-p", "-h"},
+                                             {"--sound=off", "--help"}}) {
+    EXPECT_EQ(run(args, Stdin::Pipe).out, help.out) << args[0];
+  }
+  Outcome version = run({"in.txt", "--version"}, Stdin::Pipe);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "linefitter 3.0\n");
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  Stdin stdinKind;
+  std::string message;
+};
+
+class BatchUsageTest : public BatchCliTest,
+                       public testing::WithParamInterface<UsageCase> {};
+
+// A usage error says why in one line and where help is, and nothing runs.
+TEST_P(BatchUsageTest, ExitsWith64) {
+  const UsageCase& c = GetParam();
+  Outcome o = run(c.args, c.stdinKind, kText);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "linefitter: " + c.message + "\nTry 'linefitter --help'.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchUsageTest,
+    testing::Values(
+        UsageCase{"BadMargin",
+                  {"-m", "1", "-"},
+                  Stdin::Pipe,
+                  "-m/--margin takes a whole number from 2 to 255, not \"1\""},
+        UsageCase{
+            "UnknownOption", {"-x"}, Stdin::NullDevice, "unknown option -x"},
+        UsageCase{"InteractiveOptionOnAPipe",
+                  {"--sound=off"},
+                  Stdin::Pipe,
+                  "--sound is an option of the interactive program, not of "
+                  "the batch command"},
+        UsageCase{"TooManyNames",
+                  {"-", "out.txt", "more"},
+                  Stdin::Pipe,
+                  "too many arguments: more"}),
+    [](const testing::TestParamInfo<UsageCase>& info) {
+      return info.param.name;
+    });
+
+}  // namespace
+}  // namespace lf::e2e
