@@ -8,11 +8,27 @@ _linefitter()
   _init_completion -s || return
 
   case $prev in
-    -m | --margin)
+    -m | --margin | -w | --width)
       return # a whole number: nothing to offer
       ;;
     --sound)
       mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
+      return
+      ;;
+    --line-ends)
+      mapfile -t COMPREPLY < <(compgen -W 'auto crlf lf' -- "$cur")
+      return
+      ;;
+    --output-line-ends)
+      mapfile -t COMPREPLY < <(compgen -W 'crlf lf' -- "$cur")
+      return
+      ;;
+    --encoding)
+      mapfile -t COMPREPLY < <(compgen -W 'auto cp437 utf-8' -- "$cur")
+      return
+      ;;
+    --long-words)
+      mapfile -t COMPREPLY < <(compgen -W 'stop keep' -- "$cur")
       return
       ;;
     --record-tones)
@@ -29,14 +45,17 @@ _linefitter()
       ((names++))
     elif [[ ${words[i]} == -- ]]; then
       optionsEnded=true
-    elif [[ ${words[i]} == --margin || ${words[i]} =~ ^-[^-]*m$ ]]; then
+    elif [[ ${words[i]} == --margin || ${words[i]} == --width ||
+      ${words[i]} =~ ^-[^-]*[mw]$ ]]; then
       ((i++))
     fi
   done
 
   if ! $optionsEnded && [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -p --pagefitter -h
-      --help --version --sound= --record-tones=' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -w --width= -p
+      --pagefitter --long-words= --dos-names --line-ends= --encoding=
+      --output-line-ends= -h --help --version --sound= --record-tones=' \
+      -- "$cur")
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
