@@ -231,6 +231,10 @@ Utf8Rules::~Utf8Rules() {
   if (lineBreaks_ != nullptr) ubrk_close(lineBreaks_);
 }
 
+bool Utf8Rules::allAscii(std::string_view text) {
+  return asciiRun(text, 0, text.size()) == text.size();
+}
+
 size_t Utf8Rules::columns(std::string_view text) {
   size_t columns = 0;
   size_t at = 0;

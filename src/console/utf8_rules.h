@@ -20,6 +20,10 @@ class Utf8Rules {
   Utf8Rules(const Utf8Rules&) = delete;
   Utf8Rules& operator=(const Utf8Rules&) = delete;
 
+  /// Whether `text` is all ASCII, where every rule here agrees with the
+  /// PC's byte rules: one column a byte, codes below 33 and 127 trimmed,
+  /// and only blanks to break at.
+  static bool allAscii(std::string_view text);
   /// Display columns of `text`: two for each East Asian wide or fullwidth
   /// character, none for a combining mark (Mn, Me), one for every other
   /// character, control or invalid byte.

@@ -56,6 +56,7 @@ struct PcRules {
   static size_t firstWordEnd(std::string_view text) {
     return std::min(text.find(' '), text.size());
   }
+  static constexpr bool asBytes(std::string_view) { return true; }
 };
 
 // UTF-8: the margin counts display columns, only white space and controls
@@ -101,6 +102,10 @@ class Utf8TextRules {
   }
   size_t firstWordEnd(std::string_view text) {
     return rules_->firstWordEnd(text);
+  }
+  // ASCII text fits the same under the PC's byte rules, and fastest so.
+  static bool asBytes(std::string_view text) {
+    return Utf8Rules::allAscii(text);
   }
 
  private:
@@ -196,7 +201,12 @@ void Engine::run(Rules& rules) {
       workLine.swap(carryLine);
       carryLine.clear();
     }
-    fitWorkLine(rules, margin);
+    if (rules.asBytes(workLine)) {
+      PcRules bytes;
+      fitWorkLine(bytes, margin);
+    } else {
+      fitWorkLine(rules, margin);
+    }
   }
 }
 
