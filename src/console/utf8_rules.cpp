@@ -26,6 +26,16 @@ constexpr size_t kLookAhead = 64;
 constexpr size_t kLongestWindow =
     static_cast<size_t>(std::numeric_limits<int32_t>::max());
 
+// The failure number of a lack of memory: ICU fails to set up its
+// iterator only when memory (or its own data) is missing.
+constexpr int kOutOfMemory = 7;
+
+void throwIfFailed(UErrorCode status) {
+  if (U_FAILURE(status)) {
+    throw RunFailure(kOutOfMemory, "lineBreaks", 0, u_errorName(status));
+  }
+}
+
 const uint8_t* bytesOf(std::string_view text) {
   return reinterpret_cast<const uint8_t*>(text.data());
 }
@@ -89,9 +99,9 @@ size_t asciiRunBefore(std::string_view text, size_t end, size_t room) {
 }
 
 // One character, or one ill-formed sequence (`code` < 0): a byte that
-// starts no valid sequence, or the valid start of a sequence that breaks
-// off, which is never longer than the sequence it starts. Its bytes are
-// invalid bytes, one column each.
+// starts no valid sequence, or the start of a valid sequence that breaks
+// off before its end. The bytes of an ill-formed sequence are invalid
+// bytes, one column each.
 struct Unit {
   UChar32 code;
   size_t size;
@@ -199,7 +209,8 @@ Prefix prefixWithin(std::string_view text, size_t margin) {
     if (at == text.size() || isAscii(text[at])) break;
     const Unit unit = unitAt(text, at);
     const size_t columns = columnsOf(unit);
-    if (isWide(unit)) prefix.wide = true;
+    // Two columns are a wide character, or two invalid bytes.
+    if (columns == 2 && unit.code >= 0) prefix.wide = true;
     if (columns > margin - width) break;
     width += columns;
     at += unit.size;
@@ -342,6 +353,8 @@ size_t Utf8Rules::lastCut(std::string_view text) {
     const Unit unit = unitBefore(text, end);
     const size_t start = end - unit.size;
     if (isWide(unit)) {
+      // The window is the whole text, but the iterator starts from a safe
+      // place near each offset asked about and reads only the bytes there.
       if (!shown) {
         showLineBreaks(text, text.size());
         shown = true;
@@ -357,11 +370,10 @@ size_t Utf8Rules::lastCut(std::string_view text) {
 size_t Utf8Rules::showLineBreaks(std::string_view text, size_t end) {
   UErrorCode status = U_ZERO_ERROR;
   if (lineBreaks_ == nullptr) {
+    // The root locale: the default breaking rules, which keep small kana
+    // and the prolonged sound mark with the character before them.
     lineBreaks_ = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
-    if (U_FAILURE(status)) {
-      lineBreaks_ = nullptr;
-      throw RunFailure(7, "lineBreaks", 0, u_errorName(status));
-    }
+    throwIfFailed(status);
   }
   end = std::min({end, text.size(), kLongestWindow});
   // A window that cut a character would show its first bytes as invalid.
@@ -375,9 +387,7 @@ size_t Utf8Rules::showLineBreaks(std::string_view text, size_t end) {
   // itself, which stays put for as long as it is asked about.
   ubrk_setUText(lineBreaks_, &window, &status);
   utext_close(&window);
-  if (U_FAILURE(status)) {
-    throw RunFailure(7, "lineBreaks", 0, u_errorName(status));
-  }
+  throwIfFailed(status);
   return end;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 namespace lf {
@@ -235,11 +236,43 @@ TEST(Utf8RulesTest, FindBreak) {
       {"an accented one", "élégantissimement x", 10, std::nullopt},
       {"an invalid byte is no place to cut", "ab\xFFxy ef", 3, std::nullopt},
       {"invalid bytes count a column each", "ab\xFF\xFF cd", 4, 4},
+      // Callers ask only about texts wider than the margin; others are safe.
+      {"an empty text", "", 5, std::nullopt},
+      {"a text that fits", "中文 x", 100, 6},
+      {"a text that fits and has no blank", "中文", SIZE_MAX, 3},
   };
   Utf8Rules rules;
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(rules.findBreak(c.text, c.margin), c.cut);
+  }
+}
+
+// Every place to cut is the break at some margin; the first and the last of
+// them are the first word's end and the last cut. The texts are short
+// enough for the line break iterator to see each of them whole.
+TEST(Utf8RulesTest, TheThreeSearchesAgreeOnRandomText) {
+  const std::string_view fragments[] = {" ",      "a",  "bc",   "-",       "é",
+                                        "\u0301", "中", "。",   "「",      "ッ",
+                                        "ｱ",      "😀",  "\xFF", "\xE4\xB8"};
+  std::mt19937 random(13);
+  std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);
+  Utf8Rules rules;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = round % 12; i > 0; --i) text += fragments[pick(random)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    std::set<size_t> places;
+    for (size_t margin = 0; margin <= Utf8Rules::columns(text) + 1; ++margin) {
+      const std::optional<size_t> cut = rules.findBreak(text, margin);
+      if (!cut) continue;
+      ASSERT_LT(*cut, text.size());
+      ASSERT_LE(Utf8Rules::columns(text.substr(0, *cut)), margin);
+      if (*cut > 0) places.insert(*cut);
+    }
+    EXPECT_EQ(rules.firstWordEnd(text),
+              places.empty() ? text.size() : *places.begin());
+    EXPECT_EQ(rules.lastCut(text), places.empty() ? 0 : *places.rbegin());
   }
 }
 
