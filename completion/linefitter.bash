@@ -8,8 +8,24 @@ _linefitter()
   _init_completion -s || return
 
   case $prev in
-    -m | --margin)
+    -m | --margin | -w | --width)
       return # a whole number: nothing to offer
+      ;;
+    --long-words)
+      mapfile -t COMPREPLY < <(compgen -W 'stop keep' -- "$cur")
+      return
+      ;;
+    --line-ends)
+      mapfile -t COMPREPLY < <(compgen -W 'auto crlf lf' -- "$cur")
+      return
+      ;;
+    --encoding)
+      mapfile -t COMPREPLY < <(compgen -W 'auto cp437 utf-8' -- "$cur")
+      return
+      ;;
+    --output-line-ends)
+      mapfile -t COMPREPLY < <(compgen -W 'crlf lf' -- "$cur")
+      return
       ;;
     --sound)
       mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
@@ -22,21 +38,24 @@ _linefitter()
   esac
   $split && return
 
-  # INPUT and OUTPUT are the only names; a margin's value is none of them.
+  # INPUT and OUTPUT are the only names; an option's value is none of them.
   local i names=0 optionsEnded=false
   for ((i = 1; i < cword; i++)); do
     if $optionsEnded || [[ ${words[i]} == - || ${words[i]} != -* ]]; then
       ((names++))
     elif [[ ${words[i]} == -- ]]; then
       optionsEnded=true
-    elif [[ ${words[i]} == --margin || ${words[i]} =~ ^-[^-]*m$ ]]; then
+    elif [[ ${words[i]} =~ ^--(margin|width|long-words|line-ends|encoding|output-line-ends|sound|record-tones)$ ||
+      ${words[i]} =~ ^-[^-]*[mw]$ ]]; then
       ((i++))
     fi
   done
 
   if ! $optionsEnded && [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -p --pagefitter -h
-      --help --version --sound= --record-tones=' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -w --width= -p
+      --pagefitter --long-words= --dos-names --line-ends= --encoding=
+      --output-line-ends= -h --help --version --sound= --record-tones=' \
+      -- "$cur")
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
