@@ -11,24 +11,24 @@ _linefitter()
     -m | --margin | -w | --width)
       return # a whole number: nothing to offer
       ;;
-    --long-words)
-      mapfile -t COMPREPLY < <(compgen -W 'stop keep' -- "$cur")
+    --sound)
+      mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
       return
       ;;
     --line-ends)
       mapfile -t COMPREPLY < <(compgen -W 'auto crlf lf' -- "$cur")
       return
       ;;
-    --encoding)
-      mapfile -t COMPREPLY < <(compgen -W 'auto cp437 utf-8' -- "$cur")
-      return
-      ;;
     --output-line-ends)
       mapfile -t COMPREPLY < <(compgen -W 'crlf lf' -- "$cur")
       return
       ;;
-    --sound)
-      mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
+    --encoding)
+      mapfile -t COMPREPLY < <(compgen -W 'auto cp437 utf-8' -- "$cur")
+      return
+      ;;
+    --long-words)
+      mapfile -t COMPREPLY < <(compgen -W 'stop keep' -- "$cur")
       return
       ;;
     --record-tones)

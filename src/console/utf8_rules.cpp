@@ -208,8 +208,11 @@ Prefix prefixWithin(std::string_view text, size_t margin) {
 }
 
 // Whether a place where the breaking rules allow a break is one to use: a
-// wide character stands just before it or just at it.
+// wide character stands just before it or just at it. The place right
+// after a blank is the blank's own: cutting there would leave the blank at
+// the end of the line, or lose it where the pieces of a line meet.
 bool nextToWide(std::string_view text, size_t at) {
+  if (at > 0 && text[at - 1] == ' ') return false;
   return (at < text.size() && !isAscii(text[at]) && isWide(unitAt(text, at))) ||
          (at > 0 && !isAscii(text[at - 1]) && isWide(unitBefore(text, at)));
 }
@@ -323,14 +326,15 @@ size_t Utf8Rules::firstWordEnd(std::string_view text) {
 }
 
 size_t Utf8Rules::lastCut(std::string_view text) {
-  const size_t blank = lastBlankBefore(text, text.size()).value_or(0);
+  const std::optional<size_t> blank = lastBlankBefore(text, text.size());
+  // Only a wide character after the last blank can give a later place; the
+  // place right after the blank is the blank's own.
+  const size_t floor = blank ? *blank + 1 : 0;
   bool shown = false;
-  // Walks back from the end over what follows the last blank: only a wide
-  // character there can give a later place.
   size_t end = text.size();
-  while (end > blank + 1) {
-    end -= asciiRunBefore(text, end, end - blank - 1);
-    if (end <= blank + 1) break;
+  while (end > floor) {
+    end -= asciiRunBefore(text, end, end - floor);
+    if (end <= floor) break;
     const Unit unit = unitBefore(text, end);
     const size_t start = end - unit.size;
     if (isWide(unit)) {
@@ -339,11 +343,11 @@ size_t Utf8Rules::lastCut(std::string_view text) {
         shown = true;
       }
       if (end < text.size() && isBreak(lineBreaks_, end)) return end;
-      if (start > blank && isBreak(lineBreaks_, start)) return start;
+      if (start > floor && isBreak(lineBreaks_, start)) return start;
     }
     end = start;
   }
-  return blank;
+  return blank.value_or(0);
 }
 
 size_t Utf8Rules::showLineBreaks(std::string_view text, size_t end) {

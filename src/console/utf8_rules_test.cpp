@@ -218,6 +218,7 @@ TEST(Utf8RulesTest, FindBreak) {
       {"a wide character after invalid bytes", "中\xFF\xFF中中", 4, 5},
       {"a blank at the end of the prefix", "中文 abc", 4, 6},
       {"a later wide place beats an earlier blank", "ab 中文字", 6, 6},
+      {"the place right after a blank is the blank's", "ab 中文字", 4, 2},
       {"no break after a hyphen in Latin text", "well-known words", 8,
        std::nullopt},
       {"nor with an ideograph in the line", "中 well-known", 10, 3},
@@ -314,8 +315,9 @@ TEST(Utf8RulesTest, FirstWordEndAndLastCut) {
       {"中。", 6, 0},
       {"「中文」", 6, 6},
       {"Linux 系统", 5, 9},
-      // After a blank, before an ideograph: the later of two places.
-      {"中 中", 3, 4},
+      // After a blank, before an ideograph: the blank's own place, so that
+      // the blank is never lost where two pieces meet.
+      {"中 中", 3, 3},
       {"ab\xFF中\xFF", 3, 6},
   };
   Utf8Rules rules;

@@ -374,5 +374,15 @@ TEST_F(EngineHostTextTest, WideTextCutBetweenPiecesJoinsWithoutABlank) {
   EXPECT_TRUE(joined == text);
 }
 
+TEST_F(EngineHostTextTest, BlanksBetweenWideWordsSurviveTheCutsOfPieces) {
+  std::string text;
+  while (text.size() < 2 * FileTable::kBlockSize) text += "中文 排版 ";
+  text += "end";
+  run(text + "\n", 20, LongWords::Stop);
+  std::string joined;
+  for (const std::string& out : stage.emitted) joined += out + " ";
+  EXPECT_EQ(wordsOf(joined), wordsOf(text));
+}
+
 }  // namespace
 }  // namespace lf

@@ -112,6 +112,10 @@ TEST_F(BashCompletionTest, OptionsTheirValuesAndTheTwoNames) {
       {"linefitter in.txt out.txt ", {}},
       {"linefitter -m 20 -p in.txt out.txt ", {}},
       {"linefitter -- -", {"-dashed.txt"}},
+      {"linefitter -w 20 in.txt ", kNames},
+      {"linefitter --encoding=", {"auto", "cp437", "utf-8"}},
+      {"linefitter --output-line-ends=", {"crlf", "lf"}},
+      {"linefitter --long-words=k", {"keep"}},
   };
   for (const CompletionCase& c : cases) {
     SCOPED_TRACE(c.line);
