@@ -38,14 +38,14 @@ _linefitter()
   esac
   $split && return
 
-  # INPUT and OUTPUT are the only names; a margin's value is none of them.
+  # INPUT and OUTPUT are the only names; an option's value is none of them.
   local i names=0 optionsEnded=false
   for ((i = 1; i < cword; i++)); do
     if $optionsEnded || [[ ${words[i]} == - || ${words[i]} != -* ]]; then
       ((names++))
     elif [[ ${words[i]} == -- ]]; then
       optionsEnded=true
-    elif [[ ${words[i]} == --margin || ${words[i]} == --width ||
+    elif [[ ${words[i]} =~ ^--(margin|width|long-words|line-ends|encoding|output-line-ends|sound|record-tones)$ ||
       ${words[i]} =~ ^-[^-]*[mw]$ ]]; then
       ((i++))
     fi
