@@ -159,11 +159,11 @@ def report(build_dir, corpus, out_dir, fmt_seconds):
                                                       out_dir)
     floor = floor_seconds(out_dir, output)
     megabytes = os.path.getsize(corpus) / 1e6
-    print("%-20s %8.3f s %10.1f" % ("interactive job", seconds,
+    print("%-25s %8.3f s %10.1f" % ("interactive job", seconds,
                                     megabytes / seconds))
-    print("%-20s %8.3f s %10.1f" % ("write floor", floor, megabytes / floor))
+    print("%-25s %8.3f s %10.1f" % ("write floor", floor, megabytes / floor))
     if fmt_seconds:
-        print("%-20s %8.3f s %10.1f" % ("fmt -w 60", fmt_seconds,
+        print("%-25s %8.3f s %10.1f" % ("fmt -w 60", fmt_seconds,
                                         megabytes / fmt_seconds))
     ratio = seconds / floor
     ratio_met = ratio <= TARGET_FLOOR_RATIO
