@@ -330,7 +330,9 @@ size_t Utf8Rules::firstWordEnd(std::string_view text) {
         showLineBreaks(text, blank + kLookAhead);
         shown = true;
       }
-      if (at > 0 && isBreak(lineBreaks_, at)) return at;
+      if (at > 0 && text[at - 1] != ' ' && isBreak(lineBreaks_, at)) {
+        return at;
+      }
       if (at + unit.size < blank && isBreak(lineBreaks_, at + unit.size)) {
         return at + unit.size;
       }
