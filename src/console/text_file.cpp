@@ -322,7 +322,7 @@ void FileTable::skipPending(TextFile& file) {
 bool FileTable::atEndOfInput(int fileNumber) {
   return guarded("atEndOfInput", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
-    skipPending(file);
+    if (file.pending != TextFile::Pending::Nothing) skipPending(file);
     return file.carried.empty() && !hasByte(file);
   });
 }
@@ -330,7 +330,7 @@ bool FileTable::atEndOfInput(int fileNumber) {
 PieceEnd FileTable::readLine(int fileNumber, std::string* line) {
   return guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
-    skipPending(file);
+    if (file.pending != TextFile::Pending::Nothing) skipPending(file);
     if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
     if (file.format.isPcText()) {
       readPcPiece(file, line);

@@ -243,7 +243,17 @@ Utf8Rules::~Utf8Rules() {
 }
 
 bool Utf8Rules::allAscii(std::string_view text) {
-  return asciiRun(text, 0, text.size()) == text.size();
+  // Gathering the high bits of every word and testing once is cheaper on
+  // the short texts of a line than stopping at the first high bit.
+  uint64_t high = 0;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    memcpy(&word, text.data() + at, sizeof word);
+    high |= word;
+  }
+  for (; at < text.size(); ++at) high |= static_cast<uint8_t>(text[at]);
+  return (high & kHighBits) == 0 && (high & 0x80) == 0;
 }
 
 size_t Utf8Rules::columns(std::string_view text) {

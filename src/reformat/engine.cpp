@@ -68,6 +68,11 @@ class Utf8TextRules {
   explicit Utf8TextRules(Utf8Rules* rules) : rules_(rules) {}
 
   static void trim(std::string* line) {
+    // Most lines start and end with a printable ASCII character.
+    if (!line->empty() && !isTrimChar(line->front()) &&
+        !isTrimChar(line->back())) {
+      return;
+    }
     const size_t lead = Utf8Rules::leadingTrim(*line);
     if (lead == line->size()) {
       line->clear();
@@ -154,6 +159,9 @@ void Engine::run(Rules& rules) {
   bool midLine = false;
   bool dropping = false;
   bool lineHadText = false;
+  // Whether the carried text is plain bytes to the rules, so that a joined
+  // line is when its new part is.
+  bool carryAsBytes = rules.asBytes(carryLine);
   while (!files_->atEndOfInput(FileTable::kInputFile)) {
     const bool first = !midLine;
     if (first) output_->countInputLine();
@@ -187,6 +195,8 @@ void Engine::run(Rules& rules) {
       continue;
     }
     lineHadText = true;
+    const bool asBytes =
+        rules.asBytes(workLine) && (carryAsBytes || carryLine.empty());
     if (continuesText && !cutAtBlank) {
       // Cut next to a wide character: the pieces meet without a blank.
       carryLine.append(workLine);
@@ -201,12 +211,13 @@ void Engine::run(Rules& rules) {
       workLine.swap(carryLine);
       carryLine.clear();
     }
-    if (rules.asBytes(workLine)) {
+    if (asBytes) {
       PcRules bytes;
       fitWorkLine(bytes, margin);
     } else {
       fitWorkLine(rules, margin);
     }
+    carryAsBytes = asBytes;
   }
 }
 
