@@ -1,7 +1,8 @@
 // Every folder under tests/golden is one case: `input` (raw bytes),
 // `settings` ("margin N", "mode plain|marked", and where the case needs
 // them "line-ends crlf|lf", "encoding cp437|utf-8", "output-line-ends
-// crlf|lf", "long-words keep"; the format is detected otherwise),
+// crlf|lf", "long-words keep"; the format is detected otherwise, and
+// "reads-as crlf|lf cp437|utf-8" is the format the input must be read in),
 // `expected` (the exact output bytes) and, for a job that ends with a word
 // longer than the margin, `expected_failure` ("word N").
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/fake_console.h"
@@ -40,7 +42,13 @@ std::vector<std::string> caseNames() {
 struct CaseSettings {
   JobSettings job;
   FormatChoice format;
+  std::optional<std::pair<LineEnds, Encoding>> readsAs;
 };
+
+Encoding encodingNamed(const std::string& value) {
+  EXPECT_TRUE(value == "cp437" || value == "utf-8") << value;
+  return value == "utf-8" ? Encoding::Utf8 : Encoding::Cp437;
+}
 
 LineEnds lineEndsNamed(const std::string& value) {
   EXPECT_TRUE(value == "crlf" || value == "lf") << value;
@@ -65,9 +73,11 @@ CaseSettings readSettings(const std::filesystem::path& file) {
     } else if (key == "output-line-ends") {
       settings.format.outputLineEnds = lineEndsNamed(value);
     } else if (key == "encoding") {
-      EXPECT_TRUE(value == "cp437" || value == "utf-8") << value;
-      settings.format.encoding =
-          value == "utf-8" ? Encoding::Utf8 : Encoding::Cp437;
+      settings.format.encoding = encodingNamed(value);
+    } else if (key == "reads-as") {
+      std::string encoding;
+      in >> encoding;
+      settings.readsAs = {lineEndsNamed(value), encodingNamed(encoding)};
     } else if (key == "long-words") {
       EXPECT_EQ(value, "keep");
       job.longWords = LongWords::Keep;
@@ -107,6 +117,11 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   files.openForReading(FileTable::kInputFile, (dir / "input").string());
   files.openForWriting(FileTable::kOutputFile,
                        (out.path() / "output").string());
+  if (caseSettings.readsAs) {
+    const TextFormat& format = files.format(FileTable::kInputFile);
+    EXPECT_EQ(format.lineEnds, caseSettings.readsAs->first);
+    EXPECT_EQ(format.encoding, caseSettings.readsAs->second);
+  }
   EngineState state;
   Counters counters;
   FileOutputStage stage(&files, &counters);
