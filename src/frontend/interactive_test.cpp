@@ -11,6 +11,8 @@ struct OptionCase {
   bool error;
   SoundMode sound;
   std::string recordTonesPath;
+  FrontRequest front = FrontRequest::Either;
+  bool squarePixels = false;
 };
 
 class InteractiveOptionsTest : public testing::TestWithParam<OptionCase> {};
@@ -24,6 +26,8 @@ TEST_P(InteractiveOptionsTest, SortsArgumentsBetweenTheTwoPrograms) {
   if (c.interactive) {
     EXPECT_EQ(options.sound, c.sound);
     EXPECT_EQ(options.recordTonesPath, c.recordTonesPath);
+    EXPECT_EQ(options.front, c.front);
+    EXPECT_EQ(options.squarePixels, c.squarePixels);
   }
 }
 
@@ -49,7 +53,28 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    SoundMode::Auto,
                    ""},
-        OptionCase{{"--soundx=off"}, false, false, SoundMode::Auto, ""}));
+        OptionCase{{"--soundx=off"}, false, false, SoundMode::Auto, ""},
+        OptionCase{{"--window"},
+                   true,
+                   false,
+                   SoundMode::Auto,
+                   "",
+                   FrontRequest::Window},
+        OptionCase{{"--window", "--sound=bell", "--terminal"},
+                   true,
+                   false,
+                   SoundMode::Bell,
+                   "",
+                   FrontRequest::Terminal},
+        OptionCase{{"--square-pixels", "--window"},
+                   true,
+                   false,
+                   SoundMode::Auto,
+                   "",
+                   FrontRequest::Window,
+                   true},
+        OptionCase{{"--window=yes"}, false, false, SoundMode::Auto, ""},
+        OptionCase{{"--window", "in.txt"}, false, false, SoundMode::Auto, ""}));
 
 }  // namespace
 }  // namespace lf
