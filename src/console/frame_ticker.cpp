@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "console/clock.h"
+#include "console/signal_free_thread.h"
 
 namespace lf {
 
@@ -23,16 +23,7 @@ FrameTicker::FrameTicker(Clock* clock, std::chrono::nanoseconds period,
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
   wakeRead_ = ends[0];
   wakeWrite_ = ends[1];
-  // Signals stay with the program's thread, so that this poll is never cut
-  // short and no handler runs here.
-  sigset_t all, previous;
-  sigfillset(&all);
-  for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    sigdelset(&all, fatal);
-  }
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  thread_ = std::thread(&FrameTicker::run, this);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  thread_ = startSignalFreeThread([this] { run(); });
 }
 
 FrameTicker::~FrameTicker() {
