@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <vector>
 
 #include "console/console.h"
@@ -23,6 +24,16 @@ constexpr int kClosedStatus = 128 + SIGHUP;
 int waitMilliseconds(std::chrono::nanoseconds left) {
   return static_cast<int>(std::max<int64_t>(
       0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
+// SDL falls back to drivers that show nothing when no display can be
+// opened; a window there would run unseen. Asked for by name, they serve.
+bool showsNothing(const char* driver) {
+  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return false;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+    if (driver != nullptr && std::strcmp(driver, unseen) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,6 +78,10 @@ bool Window::open(std::string* why) {
     return false;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
+  if (showsNothing(SDL_GetCurrentVideoDriver())) {
+    *why = "a display for the window is needed (DISPLAY or WAYLAND_DISPLAY)";
+    return false;
+  }
   ticker_ = std::make_unique<FrameTicker>(
       clock_, kFrame,
       [this] { frameDue_.store(true, std::memory_order_relaxed); },

@@ -123,7 +123,8 @@ WindowSession::~WindowSession() {
   }
 }
 
-bool WindowSession::start(const std::vector<std::string>& args) {
+bool WindowSession::start(const std::vector<std::string>& args,
+                          bool withDisplay) {
   if (!glyphs_) return false;
   pid_ = fork();
   if (pid_ == 0) {
@@ -134,7 +135,12 @@ bool WindowSession::start(const std::vector<std::string>& args) {
     dup2(null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    setenv("DISPLAY", server_->display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    if (withDisplay) {
+      setenv("DISPLAY", server_->display().c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<char*> argv{const_cast<char*>(LINEFITTER_BINARY)};
     for (const std::string& arg : args) {

@@ -61,8 +61,9 @@ class WindowSession {
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
-  /// Starts the program; false when it could not be.
-  bool start(const std::vector<std::string>& args);
+  /// Starts the program, on the server's display unless `withDisplay` is
+  /// false (then on none); false when it could not be.
+  bool start(const std::vector<std::string>& args, bool withDisplay = true);
   /// Waits until the window "Linefitter" is shown; false at the deadline.
   bool waitForWindow();
   /// Dumps the window's pixels until `condition` holds of them; false when

@@ -118,5 +118,16 @@ TEST_F(WindowTest, WithoutATerminalTheWindowOpensAndClosingItEndsAsAHangup) {
   EXPECT_EQ(session->exitStatus(), 129) << session->errors();
 }
 
+TEST_F(WindowTest, WithoutADisplayTheReportSaysWhatIsNeeded) {
+  ASSERT_TRUE(session->start({"--window"}, false));
+  EXPECT_EQ(session->exitStatus(), 1);
+  const std::string errors = session->errors();
+  EXPECT_NE(errors.find("Error 5  at pgm-ctr: 1\n"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("a display for the window is needed"),
+            std::string::npos)
+      << errors;
+}
+
 }  // namespace
 }  // namespace lf::e2e
