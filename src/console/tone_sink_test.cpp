@@ -174,6 +174,14 @@ TEST(ToneSinkFactoryTest, AutoFallsBackToTheBellWithoutAnAudioDevice) {
   EXPECT_EQ(rings, 1);
 }
 
+TEST(ToneSinkFactoryTest, WithoutABellTheFallbackIsSilence) {
+  AudioDriver driver("no-such-driver");
+  auto sink = makeToneSink(SoundMode::Auto, {}, {});
+  EXPECT_NE(dynamic_cast<SilentSink*>(sink.get()), nullptr);
+  auto bell = makeToneSink(SoundMode::Bell, {}, {});
+  EXPECT_NE(dynamic_cast<SilentSink*>(bell.get()), nullptr);
+}
+
 TEST(SdlSinkTest, PlaysThroughTheDummyDevice) {
   AudioDriver driver("dummy");
   std::unique_ptr<ToneSink> sink = makeToneSink(SoundMode::Auto, {}, {});
