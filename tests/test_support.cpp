@@ -86,4 +86,14 @@ std::vector<size_t> signChanges(const std::vector<int16_t>& samples) {
   return changes;
 }
 
+std::string marginLines(int count, size_t width) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string line = "line " + std::to_string(i);
+    line.resize(width, '.');
+    text += line + "\r\n";
+  }
+  return text;
+}
+
 }  // namespace lf::test

@@ -39,4 +39,9 @@ std::vector<int16_t> readWav(const std::filesystem::path& path);
 /// sign.
 std::vector<size_t> signChanges(const std::vector<int16_t>& samples);
 
+/// `count` lines "line 0", "line 1", ... filled with dots to `width`
+/// characters, each ended by CR LF: with a margin of `width`, every line is
+/// written as it stands.
+std::string marginLines(int count, size_t width);
+
 }  // namespace lf::test

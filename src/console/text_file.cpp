@@ -94,6 +94,16 @@ void FileTable::checkFree(int fileNumber) const {
   if (files_[fileNumber]) fail(55, "file number already in use");
 }
 
+std::vector<FileIdentity> FileTable::inputIdentities() const {
+  std::vector<FileIdentity> inputs;
+  for (const auto& file : files_) {
+    if (file && file->input) {
+      if (auto identity = file->input->identity()) inputs.push_back(*identity);
+    }
+  }
+  return inputs;
+}
+
 TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
   if (!validNumber(fileNumber) || !files_[fileNumber]) {
     fail(52, "no file open under this number");
@@ -143,7 +153,8 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteInput> input;
     switch (DeviceName device = deviceNamed(name)) {
       case DeviceName::None:
-        input = openHostInput(hostPathFor(name, startDirectory_));
+        input =
+            openHostInput(hostPathFor(name, startDirectory_), settings_.host);
         break;
       case DeviceName::Null:
         input = openNullInput();
@@ -153,7 +164,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
         break;
       case DeviceName::Serial1:
       case DeviceName::Serial2:
-        input = openDeviceInput(deviceFile(device));
+        input = openDeviceInput(deviceFile(device), settings_.host);
         break;
       case DeviceName::Screen:
       case DeviceName::Printer1:
@@ -172,15 +183,8 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteOutput> output;
     switch (DeviceName device = deviceNamed(name)) {
       case DeviceName::None: {
-        std::vector<FileIdentity> inputs;
-        for (const auto& file : files_) {
-          if (file && file->input) {
-            if (auto identity = file->input->identity()) {
-              inputs.push_back(*identity);
-            }
-          }
-        }
-        output = openHostOutput(hostPathFor(name, startDirectory_), inputs);
+        output = openHostOutput(hostPathFor(name, startDirectory_),
+                                inputIdentities(), settings_.host);
         break;
       }
       case DeviceName::Null:
@@ -194,7 +198,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
       case DeviceName::Printer3:
       case DeviceName::Serial1:
       case DeviceName::Serial2:
-        output = openDeviceOutput(deviceFile(device));
+        output = openDeviceOutput(deviceFile(device), settings_.host);
         break;
       case DeviceName::Keyboard:
         fail(54, "the device is input only");
@@ -215,6 +219,12 @@ void FileTable::openStream(int fileNumber, std::string_view name,
                            std::unique_ptr<ByteOutput> output) {
   guarded("openForWriting", fileNumber, [&] {
     checkFree(fileNumber);
+    std::vector<FileIdentity> inputs = inputIdentities();
+    if (auto identity = output->identity();
+        identity &&
+        std::find(inputs.begin(), inputs.end(), *identity) != inputs.end()) {
+      fail(75, "the file is open for reading");
+    }
     install(fileNumber, name, std::move(output));
   });
 }

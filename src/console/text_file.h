@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/byte_stream.h"
+#include "console/host_wait.h"
 #include "console/text_format.h"
 
 namespace lf {
@@ -57,6 +58,8 @@ struct FileTableSettings {
   OutputBuffering buffering = OutputBuffering::PerLine;
   NameRules names = NameRules::Pc;
   FormatChoice format;
+  /// The system calls and the wait of the host files.
+  HostAccess host;
 };
 
 /// How a delivered piece of text relates to its line.
@@ -106,6 +109,8 @@ class FileTable {
   /// opened for reading (standard input of the batch command, tests).
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteInput> input);
+  /// Refuses with kind 75, as `openForWriting` does, an output that is a
+  /// file open for reading.
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteOutput> output);
   bool atEndOfInput(int fileNumber);
@@ -131,6 +136,8 @@ class FileTable {
   /// Hands every gathered output line to the host.
   void flushOutputs();
   void checkFree(int fileNumber) const;
+  /// The host files open for reading.
+  std::vector<FileIdentity> inputIdentities() const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);

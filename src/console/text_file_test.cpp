@@ -532,6 +532,12 @@ class ProcessLimit {
 
 TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
   dir.write("in.txt", "A\r\n");
+  // The same calls once with descriptors to spare, and a failing one: a
+  // sanitizer checks each call's types on first use, with a descriptor of
+  // its own, and later finds them checked.
+  files.openForReading(1, "in.txt");
+  files.closeFile(1);
+  EXPECT_THROW(files.openForReading(1, "missing.txt"), RunFailure);
   int probe = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(probe, 0);
   ::close(probe);

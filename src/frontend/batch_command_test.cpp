@@ -136,6 +136,31 @@ TEST_F(BatchCommandTest, MissingInput) {
                 ": No such file or directory (kind 53)\n");
 }
 
+// Standard output on the input file (as "1<>in.txt" gives it) is refused
+// like a named output, whichever way the input was opened.
+TEST_F(BatchCommandTest, StandardOutputThatIsTheInputIsRefused) {
+  const std::string text = "some words that must stay as they are\r\n";
+  for (bool inputByName : {true, false}) {
+    dir.write("in.txt", text);
+    int input = ::open(path("in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    int output = ::open(path("in.txt").c_str(), O_RDWR | O_CLOEXEC);
+    int err = ::open(path("stderr").c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int status =
+        runBatchCommand({"-m", "10", inputByName ? path("in.txt") : "-", "-"},
+                        {input, output, err});
+    ::close(input);
+    ::close(output);
+    ::close(err);
+    EXPECT_EQ(status, 2) << inputByName;
+    EXPECT_EQ(dir.read("in.txt"), text) << inputByName;
+    EXPECT_EQ(dir.read("stderr"),
+              "linefitter: * Drive/File Name Error *: standard output: the "
+              "file is open for reading (kind 75)\n")
+        << inputByName;
+  }
+}
+
 struct FileFailureCase {
   const char* name;
   std::string output;  // relative to the test's folder, or absolute

@@ -10,6 +10,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/keyboard_wait.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "console/text_file.h"
@@ -119,7 +120,10 @@ int runInteractive(const InteractiveOptions& options) {
   Screen screen(terminal, real.tones.get());
   Keyboard keyboard(terminal);
   ScreenDevices devices(&screen, &keyboard);
-  FileTable files(&devices, std::filesystem::current_path());
+  KeyboardWait wait(&keyboard);
+  FileTableSettings fileSettings;
+  fileSettings.host.wait = &wait;
+  FileTable files(&devices, std::filesystem::current_path(), fileSettings);
   Console console{&screen, &keyboard, real.tones.get(), &files};
   Driver driver(&console);
   try {
