@@ -2,7 +2,7 @@
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench fuzz clean
 
 run: build
 	$(BUILD_DIR)/linefitter $(ARGS)
@@ -19,6 +19,24 @@ deps:
 
 bench: build
 	bench/compare $(BUILD_DIR)
+
+# Every fuzz target for FUZZ_SECONDS, from its seeds in tests/fuzz/corpus;
+# what it finds new goes to build/fuzz/corpus. A broken property stops here.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := reader engine key_decoder file_names field_editor
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  if build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	      -artifact_prefix=build/fuzz/$$t- build/fuzz/corpus/$$t \
+	      tests/fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1; then \
+	    echo "fuzz $$t: $$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/$$t.log)"; \
+	  else \
+	    tail -n 30 build/fuzz/$$t.log; echo "fuzz $$t: failed"; exit 1; \
+	  fi; \
+	done
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -83,7 +84,10 @@ TEST(BatchSignalsTest, AReadStopsAtTheFirstSignalAWriteOnlyAtAFurtherOne) {
 TEST(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {
   Pipe pipe;
   BatchSignals signals;
-  std::thread sender([] { ::kill(::getpid(), SIGHUP); });
+  // To the waiting thread itself, which the signal then interrupts wherever
+  // it is.
+  std::thread sender(
+      [waiting = ::pthread_self()] { ::pthread_kill(waiting, SIGHUP); });
   EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.read(), POLLIN); }),
             SIGHUP);
   sender.join();
