@@ -9,6 +9,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/keyboard_wait.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "console/text_file.h"
@@ -110,8 +111,10 @@ int runInteractive(const CommandLine& line) {
   Screen screen(real.display(), real.tones.get());
   Keyboard keyboard(real.keySource());
   ScreenDevices devices(&screen, &keyboard);
-  FileTable files(&devices, std::filesystem::current_path(),
-                  interactiveFileTableSettings(line));
+  KeyboardWait wait(&keyboard);
+  FileTableSettings fileSettings = interactiveFileTableSettings(line);
+  fileSettings.host.wait = &wait;
+  FileTable files(&devices, std::filesystem::current_path(), fileSettings);
   Console console{&screen, &keyboard, real.tones.get(), &files};
   Driver driver(&console);
   try {
