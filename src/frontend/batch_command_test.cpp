@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +248,44 @@ TEST_F(BatchCommandTest, StandardOutputThatIsTheInputIsRefused) {
               "file is open for reading (kind 75)\n")
         << inputByName;
   }
+}
+
+// A reader that has gone and a file size limit fail the write, reported
+// like any other file failure; neither signal ends the command.
+TEST_F(BatchCommandTest, BrokenPipeAndFileSizeLimitAreFileErrors) {
+  struct sigaction ignore {
+  }, savedPipe{}, savedSize{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &savedPipe);
+  sigaction(SIGXFSZ, &ignore, &savedSize);
+  dir.write("in.txt", std::string(8000, 'w') + "\r\n");
+
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  int err = ::open(path("stderr").c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_EQ(
+      test::runBatch({"-m", "255", path("in.txt"), "-"}, {0, ends[1], err}), 2);
+  ::close(ends[1]);
+  ::close(err);
+  EXPECT_EQ(dir.read("stderr"),
+            "linefitter: * Drive/File Name Error *: standard output: Broken "
+            "pipe (kind 57)\n");
+
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit lowered{1000, saved.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &lowered);
+  BatchRun r = run({"-m", "255", path("in.txt"), path("out.txt")});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "linefitter: * Drive/File Name Error *: " + path("out.txt") +
+                       ": File too large (kind 61)\n");
+  EXPECT_EQ(dir.read("out.txt").size(), 1000u);
+
+  sigaction(SIGPIPE, &savedPipe, nullptr);
+  sigaction(SIGXFSZ, &savedSize, nullptr);
 }
 
 struct FileFailureCase {

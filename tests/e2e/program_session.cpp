@@ -10,7 +10,9 @@ namespace lf::e2e {
 ProgramSession::ProgramSession() { term.setWorkingDirectory(folder_.path()); }
 
 void ProgramSession::start(std::vector<std::string> args) {
-  args.push_back("--record-tones=" + (folder_.path() / "tones.wav").string());
+  if (recordTones) {
+    args.push_back("--record-tones=" + (folder_.path() / "tones.wav").string());
+  }
   term.start(LINEFITTER_BINARY, args);
 }
 

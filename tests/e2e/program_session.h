@@ -20,7 +20,8 @@ class ProgramSession {
   ProgramSession(const ProgramSession&) = delete;
   ProgramSession& operator=(const ProgramSession&) = delete;
 
-  /// Starts the program with `args` besides the tone recording.
+  /// Starts the program with `args` besides the tone recording (when
+  /// `recordTones`).
   void start(std::vector<std::string> args = {});
   /// Waits for the notice screen, presses a key and waits for the form.
   bool passNotice();
@@ -46,6 +47,9 @@ class ProgramSession {
   const std::filesystem::path& folder() const { return folder_.path(); }
 
   PtyTerminal term{25, 80};
+  /// Off: the tones are not recorded, so that the alerts, which sound in
+  /// real time, can be left out with --sound=off.
+  bool recordTones = true;
 
  private:
   test::TempDir folder_;

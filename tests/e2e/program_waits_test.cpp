@@ -63,30 +63,58 @@ class ProgramWaitsTest : public testing::Test {
   PtyTerminal& term = session.term;
 };
 
-TEST_F(ProgramWaitsTest, AKeyEndsTheWaitOnAnInputPipeWithoutAWriter) {
-  std::filesystem::path fifo = makeFifo("in.fifo");
-  session.answer({"in.fifo", "out.txt", "60", "N"});
-  ASSERT_TRUE(term.waitFor([&] { return programHolds(fifo); }))
+struct WaitCase {
+  const char* name;
+  const char* input;
+  const char* output;
+  const char* fifo;  // the pipe with nobody on its other end
+  int signal;        // 0: the key "x"
+};
+
+class ProgramWaitEndsTest : public ProgramWaitsTest,
+                            public testing::WithParamInterface<WaitCase> {};
+
+// A wait on an input pipe without a writer (in its first read) or on an
+// output pipe without a reader (in its opening): a key ends the job as a
+// key between two lines does, an exit signal ends the program.
+TEST_P(ProgramWaitEndsTest, AKeyEndsTheJobASignalTheProgram) {
+  const WaitCase& c = GetParam();
+  session.writeFile("in.txt", "Some text.\r\n");
+  std::filesystem::path fifo = makeFifo(c.fifo);
+  session.answer({c.input, c.output, "60", "N"});
+  // The input is open while the job waits for either pipe.
+  std::filesystem::path input = session.folder() / c.input;
+  ASSERT_TRUE(term.waitFor([&] { return programHolds(input); }))
       << term.screenText();
+  if (c.signal != 0) {
+    term.sendSignal(c.signal);
+    ASSERT_TRUE(term.waitForExit()) << term.screenText();
+    EXPECT_EQ(term.exitCode(), 128 + c.signal);
+    EXPECT_TRUE(term.restored());
+    return;
+  }
   term.type("x");
   ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
   EXPECT_EQ(session.statusRow(19), kBlankRow);
   EXPECT_EQ(session.statusRow(20), kBlankRow);
+  EXPECT_FALSE(programHolds(input));
   EXPECT_FALSE(programHolds(fifo));
   endProgram();
   EXPECT_EQ(session.recordedAlerts(), 1);
 }
 
-TEST_F(ProgramWaitsTest, SigtermEndsTheWaitOnAnInputPipe) {
-  std::filesystem::path fifo = makeFifo("in.fifo");
-  session.answer({"in.fifo", "out.txt", "60", "N"});
-  ASSERT_TRUE(term.waitFor([&] { return programHolds(fifo); }))
-      << term.screenText();
-  term.sendSignal(SIGTERM);
-  ASSERT_TRUE(term.waitForExit()) << term.screenText();
-  EXPECT_EQ(term.exitCode(), 128 + SIGTERM);
-  EXPECT_TRUE(term.restored());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramWaitEndsTest,
+    testing::Values(
+        WaitCase{"InputPipeAndKey", "in.fifo", "out.txt", "in.fifo", 0},
+        WaitCase{"InputPipeAndSigterm", "in.fifo", "out.txt", "in.fifo",
+                 SIGTERM},
+        WaitCase{"OutputPipeAndKey", "in.txt", "out.fifo", "out.fifo", 0},
+        WaitCase{"OutputPipeAndSighup", "in.txt", "out.fifo", "out.fifo",
+                 SIGHUP}),
+    [](const testing::TestParamInfo<WaitCase>& info) {
+      return info.param.name;
+    });
 
 TEST_F(ProgramWaitsTest, AnOutputPipeWhoseReaderQuitsIsAFileFailure) {
   session.writeFile("in.txt", test::marginLines(20000, 60));
