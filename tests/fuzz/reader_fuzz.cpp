@@ -61,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       provider.ConsumeRemainingBytes<uint8_t>(), 0xf0, "\r\na \x1a");
 
   lf::FakeConsoleDevices devices;
-  lf::FileTable files(&devices, "/");
+  // The rules modelled are PC text's, whatever the bytes would be judged.
+  lf::FileTableSettings settings;
+  settings.format.lineEnds = lf::LineEnds::Pc;
+  settings.format.encoding = lf::Encoding::Cp437;
+  lf::FileTable files(&devices, "/", settings);
   files.openStream(
       1, "in", std::make_unique<lf::fuzz::ChunkedInput>(bytes, chunks, sized));
   std::vector<std::string> lines;

@@ -1,0 +1,149 @@
+// The engine over random UTF-8 text with Unix line ends: no output line is
+// wider than the margin in display columns, nothing but white space is lost
+// or added and everything else comes out in its order, wherever the lines
+// break (at blanks or next to wide characters), and a word reported as too
+// wide is wider than the margin.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/fake_console.h"
+#include "console/text_file.h"
+#include "console/utf8_rules.h"
+#include "fuzz_support.h"
+#include "reformat/engine.h"
+#include "reformat/job_settings.h"
+#include "reformat/output_stage.h"
+
+namespace {
+
+using lf::fuzz::check;
+
+class RecordingStage : public lf::OutputStage {
+ public:
+  void countInputLine() override {}
+  void emitLine(const std::string& outLine) override {
+    if (!outLine.empty()) lines.push_back(outLine);
+  }
+  std::vector<std::string> lines;
+};
+
+// The pieces the text is made of: Latin letters with precomposed and
+// combining accents, ideographs, kana and their punctuation, blanks and
+// other white space, dot commands, invalid and cut sequences, line ends.
+constexpr std::string_view kPieces[] = {
+    "a",
+    "b",
+    "\xC3\xA9",
+    "e\xCC\x81",
+    "\xE4\xB8\xAD",
+    "\xE6\x96\x87",
+    "\xE3\x80\x82",
+    "\xE3\x80\x8C",
+    "\xE3\x80\x8D",
+    "\xE3\x83\x83",
+    "\xEF\xBD\xB1",
+    " ",
+    " ",
+    "\t",
+    "\xE3\x80\x80",
+    "\xC2\xA0",
+    ".",
+    "\xFF",
+    "\xE4\xB8",
+    "\n",
+    "\r\n",
+    "\n\n",
+};
+
+// The bytes of `text` without its white space and controls, which are all
+// that trimming and breaking may take away.
+std::string withoutWhiteSpace(std::string_view text) {
+  std::string kept;
+  for (size_t at = 0; at < text.size();) {
+    const std::string_view rest = text.substr(at);
+    const size_t space = lf::Utf8Rules::leadingTrim(rest);
+    if (space > 0) {
+      at += space;
+      continue;
+    }
+    kept.push_back(text[at++]);
+  }
+  return kept;
+}
+
+// What the reader delivers of `bytes` outside dot-command lines, joined.
+std::string inputText(const std::string& bytes,
+                      const lf::FileTableSettings& settings) {
+  lf::FakeConsoleDevices devices;
+  lf::FileTable files(&devices, "/", settings);
+  files.openStream(1, "in",
+                   std::make_unique<lf::fuzz::ChunkedInput>(
+                       bytes, std::vector<uint8_t>{}, true));
+  std::string text;
+  std::string line;
+  while (!files.atEndOfInput(1)) {
+    files.readLine(1, &line);
+    if (!line.empty() && line.front() == '.') continue;
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider provider(data, size);
+  lf::JobSettings settings;
+  settings.marginWidth = provider.ConsumeIntegralInRange(2, 80);
+  settings.breakScanStart = settings.marginWidth + 1;
+  settings.pagefitterAnswer = provider.ConsumeBool() ? "Y" : "N";
+  const bool marked = lf::markedMode(settings);
+  std::string bytes;
+  for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
+    bytes += kPieces[b % std::size(kPieces)];
+  }
+
+  lf::FileTableSettings tableSettings;
+  tableSettings.format.lineEnds = lf::LineEnds::Unix;
+  tableSettings.format.encoding = lf::Encoding::Utf8;
+  lf::FakeConsoleDevices devices;
+  lf::FileTable files(&devices, "/", tableSettings);
+  files.openStream(1, "in",
+                   std::make_unique<lf::fuzz::ChunkedInput>(
+                       bytes, std::vector<uint8_t>{}, true));
+  lf::EngineState state;
+  RecordingStage stage;
+  lf::Engine engine(&settings, &state, &files, &stage);
+  bool tooWide = false;
+  size_t wordColumns = 0;
+  try {
+    engine.reformatJob();
+    engine.finishInput();
+  } catch (const lf::WordTooLong& failure) {
+    tooWide = true;
+    wordColumns = failure.wordLength;
+  }
+
+  const size_t margin = static_cast<size_t>(settings.marginWidth);
+  std::string written;
+  for (const std::string& line : stage.lines) {
+    check(lf::Utf8Rules::columns(line) <= margin,
+          "no line is wider than the margin");
+    written += marked && line.front() == '+' ? line.substr(1) : line;
+  }
+  const std::string kept = withoutWhiteSpace(written);
+  const std::string expected =
+      withoutWhiteSpace(inputText(bytes, tableSettings));
+  if (tooWide) {
+    check(wordColumns > margin, "a too-wide word is wider than the margin");
+    check(expected.starts_with(kept), "what is written comes in its order");
+  } else {
+    check(kept == expected, "nothing but white space is lost or added");
+  }
+  return 0;
+}
