@@ -329,15 +329,59 @@ bool FileTable::atEndOfInput(int fileNumber) {
 
 PieceEnd FileTable::readLine(int fileNumber, std::string* line) {
   return guarded("readLine", fileNumber, [&] {
+    return readInto(openFile(fileNumber, TextFile::Direction::Reading), line);
+  });
+}
+
+PieceEnd FileTable::readLine(int fileNumber, std::string_view* line) {
+  return guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
-    if (file.pending != TextFile::Pending::Nothing) skipPending(file);
-    if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
-    if (file.format.isPcText()) {
-      readPcPiece(file, line);
+    if (file.pending == TextFile::Pending::Nothing && file.carried.empty() &&
+        takeWholeLine(file, line)) {
       return PieceEnd::Line;
     }
-    return readLongLine(file, line);
+    const PieceEnd end = readInto(file, &file.copied);
+    *line = file.copied;
+    return end;
   });
+}
+
+PieceEnd FileTable::readInto(TextFile& file, std::string* line) {
+  if (file.pending != TextFile::Pending::Nothing) skipPending(file);
+  if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
+  if (file.format.isPcText()) {
+    readPcPiece(file, line);
+    return PieceEnd::Line;
+  }
+  return readLongLine(file, line);
+}
+
+// The common line: its end is in the block, and with PC line ends it is no
+// longer than a piece and holds no line feed right before its carriage
+// return. Everything else is left to the byte rules of `readInto`, which
+// then starts from the same place.
+bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
+  const char* start = file.block.data() + file.next;
+  const size_t left = file.fill - file.next;
+  if (file.format.lineEnds == LineEnds::Unix) {
+    const char* stop =
+        static_cast<const char*>(std::memchr(start, kLineFeed, left));
+    if (stop == nullptr) return false;
+    file.next += static_cast<size_t>(stop - start) + 1;
+    if (stop != start && stop[-1] == kCarriageReturn) --stop;
+    *line = std::string_view(start, static_cast<size_t>(stop - start));
+    return true;
+  }
+  const size_t limit = file.format.isPcText() ? kMaxLine : kBlockSize;
+  const char* stop = static_cast<const char*>(
+      std::memchr(start, kCarriageReturn, std::min(left, limit)));
+  if (stop == nullptr || (stop != start && stop[-1] == kLineFeed)) {
+    return false;
+  }
+  *line = std::string_view(start, static_cast<size_t>(stop - start));
+  file.next += static_cast<size_t>(stop - start) + 1;
+  skipLineFeeds(file);
+  return true;
 }
 
 // PC text: a line, or a piece of 255 bytes of a longer one.

@@ -42,6 +42,9 @@ struct TextFile {
   /// Outside PC text: the start of the next piece of a line that was too
   /// long for one block and was cut.
   std::string carried;
+  /// A line handed out as a view that could not be one into `block`: it
+  /// spans two blocks, or its bytes are not delivered as they stand.
+  std::string copied;
 };
 
 /// Whether written lines reach the host one by one (the interactive
@@ -122,6 +125,10 @@ class FileTable {
   /// Replaces `*line` with the next line or piece of a line, without its
   /// line end, reusing its storage; tells whether its line goes on.
   PieceEnd readLine(int fileNumber, std::string* line);
+  /// As the other `readLine`, but points `*line` at the line where it
+  /// lies, copying it only where it must: valid until the next call on
+  /// the file.
+  PieceEnd readLine(int fileNumber, std::string_view* line);
   /// Writes `text` and the line end of the file's format.
   void writeLine(int fileNumber, std::string_view text);
   /// The format of the open file under `fileNumber`: detected (or chosen)
@@ -152,6 +159,10 @@ class FileTable {
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);
   static void skipPending(TextFile& file);
+  PieceEnd readInto(TextFile& file, std::string* line);
+  /// Takes the next line as a view into the block when it ends there and
+  /// holds none of the bytes that need the rules of a slow read.
+  static bool takeWholeLine(TextFile& file, std::string_view* line);
   static void readPcPiece(TextFile& file, std::string* line);
   PieceEnd readLongLine(TextFile& file, std::string* line);
   static bool collectPcLine(TextFile& file, std::string* line, size_t limit);

@@ -26,17 +26,13 @@ constexpr auto isTrimChar = [](char c) {
 struct PcRules {
   static constexpr size_t kLongestPiece = FileTable::kMaxLine;
 
-  // Removes the trim characters at both ends of `line` with at most two
-  // erases; a line of nothing but trim characters becomes empty.
-  static void trim(std::string* line) {
-    auto first = std::find_if_not(line->begin(), line->end(), isTrimChar);
-    if (first == line->end()) {
-      line->clear();
-      return;
-    }
-    auto last = std::find_if_not(line->rbegin(), line->rend(), isTrimChar);
-    line->erase(last.base(), line->end());
-    line->erase(line->begin(), first);
+  // `line` without the trim characters at both ends; a line of nothing but
+  // trim characters becomes empty.
+  static std::string_view trim(std::string_view line) {
+    auto first = std::find_if_not(line.begin(), line.end(), isTrimChar);
+    if (first == line.end()) return {};
+    auto last = std::find_if_not(line.rbegin(), line.rend(), isTrimChar);
+    return std::string_view(first, last.base());
   }
   static size_t leadingTrim(std::string_view text) {
     return static_cast<size_t>(
@@ -67,19 +63,17 @@ class Utf8TextRules {
 
   explicit Utf8TextRules(Utf8Rules* rules) : rules_(rules) {}
 
-  static void trim(std::string* line) {
+  static std::string_view trim(std::string_view line) {
     // Most lines start and end with a printable ASCII character.
-    if (!line->empty() && !isTrimChar(line->front()) &&
-        !isTrimChar(line->back())) {
-      return;
+    if (!line.empty() && !isTrimChar(line.front()) &&
+        !isTrimChar(line.back())) {
+      return line;
     }
-    const size_t lead = Utf8Rules::leadingTrim(*line);
-    if (lead == line->size()) {
-      line->clear();
-      return;
-    }
-    line->erase(line->size() - Utf8Rules::trailingTrim(*line));
-    line->erase(0, lead);
+    const size_t lead = Utf8Rules::leadingTrim(line);
+    if (lead == line.size()) return {};
+    line.remove_suffix(Utf8Rules::trailingTrim(line));
+    line.remove_prefix(lead);
+    return line;
   }
   static size_t leadingTrim(std::string_view text) {
     return Utf8Rules::leadingTrim(text);
@@ -144,9 +138,9 @@ void Engine::run(Rules& rules) {
   std::string& workLine = state_->workLine;
   std::string& carryLine = state_->carryLine;
   std::string& outLine = state_->outLine;
-  // Capacity for the longest text ever fitted: a carried text, one blank and
-  // the longest piece the reader hands out. `workLine` and `carryLine`
-  // trade buffers, so both get it. Reserved once; later jobs find it in
+  // Capacity for the longest text ever joined: a carried text, one blank
+  // and the longest piece the reader hands out; the carried rest of such a
+  // text may take as many bytes. Reserved once; later jobs find it in
   // place.
   const size_t longest = Rules::kLongestPiece + margin + 1;
   workLine.reserve(longest);
@@ -162,23 +156,26 @@ void Engine::run(Rules& rules) {
   // Whether the carried text is plain bytes to the rules, so that a joined
   // line is when its new part is.
   bool carryAsBytes = rules.asBytes(carryLine);
+  // The line as the reader hands it out, in its block where it can: a text
+  // line that joins no carried text is fitted where it lies.
+  std::string_view line;
   while (!files_->atEndOfInput(FileTable::kInputFile)) {
     const bool first = !midLine;
     if (first) output_->countInputLine();
-    const PieceEnd end = files_->readLine(FileTable::kInputFile, &workLine);
+    const PieceEnd end = files_->readLine(FileTable::kInputFile, &line);
     midLine = end != PieceEnd::Line;
     if (first) {
-      dropping = !workLine.empty() && workLine.front() == '.';
+      dropping = !line.empty() && line.front() == '.';
       lineHadText = false;
     }
     if (dropping) continue;
     if (end == PieceEnd::WordCut) {
-      throw WordTooLong(rules.columns(workLine), true);
+      throw WordTooLong(rules.columns(line), true);
     }
     const bool continuesText = lineHadText;
-    const bool cutAtBlank = !workLine.empty() && workLine.front() == ' ';
-    rules.trim(&workLine);
-    if (workLine.empty()) {
+    const bool cutAtBlank = !line.empty() && line.front() == ' ';
+    line = rules.trim(line);
+    if (line.empty()) {
       if (midLine || lineHadText) continue;
       if (state_->paragraphFlag) continue;
       state_->paragraphFlag = true;
@@ -196,26 +193,30 @@ void Engine::run(Rules& rules) {
     }
     lineHadText = true;
     const bool asBytes =
-        rules.asBytes(workLine) && (carryAsBytes || carryLine.empty());
+        rules.asBytes(line) && (carryAsBytes || carryLine.empty());
+    std::string_view text = line;
     if (continuesText && !cutAtBlank) {
       // Cut next to a wide character: the pieces meet without a blank.
-      carryLine.append(workLine);
-      workLine.swap(carryLine);
+      workLine.assign(carryLine);
+      workLine.append(line);
       carryLine.clear();
+      text = workLine;
     } else if (state_->paragraphFlag) {
+      workLine.assign(line);
       openParagraph();
+      text = workLine;
     } else if (!carryLine.empty()) {
-      // Appending to the carried text and trading buffers moves no text.
-      carryLine.push_back(' ');
-      carryLine.append(workLine);
-      workLine.swap(carryLine);
+      workLine.assign(carryLine);
+      workLine.push_back(' ');
+      workLine.append(line);
       carryLine.clear();
+      text = workLine;
     }
     if (asBytes) {
       PcRules bytes;
-      fitWorkLine(bytes, margin);
+      fitText(bytes, text, margin);
     } else {
-      fitWorkLine(rules, margin);
+      fitText(rules, text, margin);
     }
     carryAsBytes = asBytes;
   }
@@ -234,42 +235,30 @@ void Engine::openParagraph() {
 }
 
 template <typename Rules>
-void Engine::fitWorkLine(Rules& rules, size_t margin) {
-  std::string& workLine = state_->workLine;
-  std::string& outLine = state_->outLine;
-  // The text still to fit begins at `start`; the pieces before it have been
-  // handed on. Keeping an offset instead of erasing them moves no text.
-  size_t start = 0;
-  while (rules.wider(std::string_view(workLine).substr(start), margin)) {
-    const std::string_view rest = std::string_view(workLine).substr(start);
-    std::optional<size_t> cut = rules.findBreak(rest, margin);
+void Engine::fitText(Rules& rules, std::string_view text, size_t margin) {
+  // The pieces before `text` have been handed on; it is never copied but
+  // for the short rest that is carried.
+  while (rules.wider(text, margin)) {
+    std::optional<size_t> cut = rules.findBreak(text, margin);
     if (!cut) {
-      // No place to break within the margin: the rest's first word is the
-      // long one.
-      const size_t wordEnd = rules.firstWordEnd(rest);
+      // No place to break within the margin: the first word is the long
+      // one.
+      const size_t wordEnd = rules.firstWordEnd(text);
       if (settings_->longWords == LongWords::Stop) {
-        throw WordTooLong(rules.columns(rest.substr(0, wordEnd)));
+        throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
       }
       cut = wordEnd;
     }
-    // Clearing and appending into the reserved room is cheaper than a
-    // general assignment.
-    outLine.clear();
-    outLine.append(rest.data(), *cut);
+    output_->emitLine(text.substr(0, *cut));
     // The break blank and the trim characters after it are skipped; the
     // last character is never a trim character, so something is left
     // unless a long word kept whole was the last.
-    start += *cut + rules.leadingTrim(rest.substr(*cut));
-    output_->emitLine(outLine);
+    text.remove_prefix(*cut + rules.leadingTrim(text.substr(*cut)));
   }
-  const std::string_view rest = std::string_view(workLine).substr(start);
-  if (rules.columns(rest) == margin) {
-    outLine.assign(rest);
-    output_->emitLine(outLine);
-  } else if (start == 0) {
-    state_->carryLine.swap(workLine);
+  if (rules.columns(text) == margin) {
+    output_->emitLine(text);
   } else {
-    state_->carryLine.assign(rest);
+    state_->carryLine.assign(text);
   }
 }
 

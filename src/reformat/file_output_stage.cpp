@@ -10,7 +10,7 @@ FileOutputStage::FileOutputStage(FileTable* files, Counters* counters)
 
 void FileOutputStage::countInputLine() { counters_->inputLineCount += 1; }
 
-void FileOutputStage::emitLine(const std::string& outLine) {
+void FileOutputStage::emitLine(std::string_view outLine) {
   if (outLine.empty()) return;
   counters_->savedLineCount += 1;
   files_->writeLine(FileTable::kOutputFile, outLine);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "reformat/output_stage.h"
 
@@ -20,7 +21,7 @@ class FileOutputStage : public OutputStage {
   /// An empty line returns at once. Otherwise adds 1 to `savedLineCount`,
   /// then writes the line as it stands, blanks at the end included; a write
   /// failure propagates as RunFailure with the line already counted.
-  void emitLine(const std::string& outLine) override;
+  void emitLine(std::string_view outLine) override;
 
  private:
   FileTable* files_;
