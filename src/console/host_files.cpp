@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -237,32 +238,33 @@ std::unique_ptr<ByteOutput> openNullOutput() {
 
 GatheredOutput::GatheredOutput(std::unique_ptr<ByteOutput> inner,
                                size_t capacity)
-    : inner_(std::move(inner)), capacity_(capacity) {
-  held_.reserve(capacity_);
-}
+    : inner_(std::move(inner)),
+      capacity_(capacity),
+      held_(new char[capacity]) {}
 
 void GatheredOutput::write(std::string_view bytes) { write(bytes, {}); }
 
 void GatheredOutput::write(std::string_view text, std::string_view end) {
-  size_t size = text.size() + end.size();
-  if (held_.size() + size > capacity_) flush();
+  const size_t size = text.size() + end.size();
+  if (used_ + size > capacity_) flush();
   if (size >= capacity_) {
     inner_->write(text, end);
-  } else {
-    held_.append(text);
-    held_.append(end);
+    return;
   }
+  // A view without bytes may have no address, which memcpy must not get.
+  if (!text.empty()) std::memcpy(held_.get() + used_, text.data(), text.size());
+  if (!end.empty()) {
+    std::memcpy(held_.get() + used_ + text.size(), end.data(), end.size());
+  }
+  used_ += size;
 }
 
 void GatheredOutput::flush() {
-  if (held_.empty()) return;
-  try {
-    inner_->write(held_);
-  } catch (...) {
-    held_.clear();
-    throw;
-  }
-  held_.clear();
+  if (used_ == 0) return;
+  const std::string_view held(held_.get(), used_);
+  // A failed hand-over drops what was held all the same.
+  used_ = 0;
+  inner_->write(held);
 }
 
 void GatheredOutput::close() {

@@ -51,7 +51,10 @@ class GatheredOutput : public ByteOutput {
  private:
   std::unique_ptr<ByteOutput> inner_;
   size_t capacity_;
-  std::string held_;
+  // Plain storage rather than a string: a line is two copies into it, with
+  // none of a string's checks and no zeroing.
+  std::unique_ptr<char[]> held_;
+  size_t used_ = 0;
 };
 
 }  // namespace lf

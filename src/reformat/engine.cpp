@@ -174,7 +174,15 @@ void Engine::run(Rules& rules) {
     }
     const bool continuesText = lineHadText;
     const bool cutAtBlank = !line.empty() && line.front() == ' ';
-    line = rules.trim(line);
+    // An ASCII line trims the same under the PC's rules, and fastest so;
+    // one that is not may still be once trimmed.
+    bool lineAsBytes = rules.asBytes(line);
+    if (lineAsBytes) {
+      line = PcRules::trim(line);
+    } else {
+      line = rules.trim(line);
+      lineAsBytes = rules.asBytes(line);
+    }
     if (line.empty()) {
       if (midLine || lineHadText) continue;
       if (state_->paragraphFlag) continue;
@@ -192,8 +200,7 @@ void Engine::run(Rules& rules) {
       continue;
     }
     lineHadText = true;
-    const bool asBytes =
-        rules.asBytes(line) && (carryAsBytes || carryLine.empty());
+    const bool asBytes = lineAsBytes && (carryAsBytes || carryLine.empty());
     std::string_view text = line;
     if (continuesText && !cutAtBlank) {
       // Cut next to a wide character: the pieces meet without a blank.
