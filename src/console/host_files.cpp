@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -245,18 +244,9 @@ GatheredOutput::GatheredOutput(std::unique_ptr<ByteOutput> inner,
 void GatheredOutput::write(std::string_view bytes) { write(bytes, {}); }
 
 void GatheredOutput::write(std::string_view text, std::string_view end) {
-  const size_t size = text.size() + end.size();
-  if (used_ + size > capacity_) flush();
-  if (size >= capacity_) {
-    inner_->write(text, end);
-    return;
-  }
-  // A view without bytes may have no address, which memcpy must not get.
-  if (!text.empty()) std::memcpy(held_.get() + used_, text.data(), text.size());
-  if (!end.empty()) {
-    std::memcpy(held_.get() + used_ + text.size(), end.data(), end.size());
-  }
-  used_ += size;
+  if (append(text, end)) return;
+  flush();
+  if (!append(text, end)) inner_->write(text, end);
 }
 
 void GatheredOutput::flush() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -42,6 +43,19 @@ class GatheredOutput : public ByteOutput {
  public:
   explicit GatheredOutput(std::unique_ptr<ByteOutput> inner,
                           size_t capacity = 64 * 1024);
+
+  /// Takes `text` and `end` when they fit in the room left, inline: a
+  /// line seldom needs more than that. False leaves them to `write`.
+  bool append(std::string_view text, std::string_view end) {
+    const size_t size = text.size() + end.size();
+    if (used_ + size > capacity_) return false;
+    char* at = held_.get() + used_;
+    // A view without bytes may have no address, which memcpy must not get.
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    if (!end.empty()) std::memcpy(at + text.size(), end.data(), end.size());
+    used_ += size;
+    return true;
+  }
 
   void write(std::string_view bytes) override;
   void write(std::string_view text, std::string_view end) override;

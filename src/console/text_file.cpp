@@ -169,7 +169,9 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->format = outputFormatFor(
       input && input->input ? input->format : TextFormat{}, settings_.format);
   if (settings_.buffering == OutputBuffering::Gathered) {
-    output = std::make_unique<GatheredOutput>(std::move(output));
+    auto gathered = std::make_unique<GatheredOutput>(std::move(output));
+    file->gathered = gathered.get();
+    output = std::move(gathered);
   }
   if (file->format.byteOrderMark) {
     try {
@@ -319,7 +321,7 @@ void FileTable::skipPending(TextFile& file) {
   }
 }
 
-bool FileTable::atEndOfInput(int fileNumber) {
+bool FileTable::endTest(int fileNumber) {
   return guarded("atEndOfInput", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
     if (file.pending != TextFile::Pending::Nothing) skipPending(file);
@@ -333,7 +335,7 @@ PieceEnd FileTable::readLine(int fileNumber, std::string* line) {
   });
 }
 
-PieceEnd FileTable::readLine(int fileNumber, std::string_view* line) {
+PieceEnd FileTable::readCopied(int fileNumber, std::string_view* line) {
   return guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
     if (file.pending == TextFile::Pending::Nothing && file.carried.empty() &&
@@ -492,7 +494,7 @@ bool FileTable::collectUnixLine(TextFile& file, std::string* line,
   }
 }
 
-void FileTable::writeLine(int fileNumber, std::string_view text) {
+void FileTable::writeThrough(int fileNumber, std::string_view text) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
     file.output->write(text, lineEndBytes(file.format.lineEnds));

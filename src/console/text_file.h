@@ -11,6 +11,7 @@
 
 #include "console/byte_stream.h"
 #include "console/file_names.h"
+#include "console/host_files.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
 
@@ -24,6 +25,8 @@ struct TextFile {
   std::string name;  // as given to the opening
   std::unique_ptr<ByteInput> input;
   std::unique_ptr<ByteOutput> output;
+  /// `output` itself when it gathers lines: taken straight into its buffer.
+  GatheredOutput* gathered = nullptr;
   std::vector<char> block;  // fetched bytes
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
@@ -121,16 +124,35 @@ class FileTable {
                   std::unique_ptr<ByteInput> input);
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteOutput> output);
-  bool atEndOfInput(int fileNumber);
+  bool atEndOfInput(int fileNumber) {
+    // Decided here, without a call, for every line but a block's last.
+    return readyInput(fileNumber) == nullptr && endTest(fileNumber);
+  }
   /// Replaces `*line` with the next line or piece of a line, without its
   /// line end, reusing its storage; tells whether its line goes on.
   PieceEnd readLine(int fileNumber, std::string* line);
   /// As the other `readLine`, but points `*line` at the line where it
   /// lies, copying it only where it must: valid until the next call on
   /// the file.
-  PieceEnd readLine(int fileNumber, std::string_view* line);
+  PieceEnd readLine(int fileNumber, std::string_view* line) {
+    if (TextFile* file = readyInput(fileNumber);
+        file != nullptr && takeWholeLine(*file, line)) {
+      return PieceEnd::Line;
+    }
+    return readCopied(fileNumber, line);
+  }
   /// Writes `text` and the line end of the file's format.
-  void writeLine(int fileNumber, std::string_view text);
+  void writeLine(int fileNumber, std::string_view text) {
+    // A gathered line that fits in the room left is taken without a call.
+    if (fileNumber >= 1 && fileNumber <= kMaxFileNumber) {
+      if (TextFile* file = files_[fileNumber].get();
+          file != nullptr && file->gathered != nullptr &&
+          file->gathered->append(text, lineEndBytes(file->format.lineEnds))) {
+        return;
+      }
+    }
+    writeThrough(fileNumber, text);
+  }
   /// The format of the open file under `fileNumber`: detected (or chosen)
   /// for an input; for an output, the input's as the settings adjust it.
   const TextFormat& format(int fileNumber);
@@ -159,6 +181,22 @@ class FileTable {
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);
   static void skipPending(TextFile& file);
+  /// The input under `fileNumber` when its next line may be taken from
+  /// the fetched bytes at once; nullptr when anything else is to be done
+  /// or checked first.
+  TextFile* readyInput(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > kMaxFileNumber) return nullptr;
+    TextFile* file = files_[fileNumber].get();
+    if (file == nullptr || file->direction != TextFile::Direction::Reading ||
+        file->pending != TextFile::Pending::Nothing || !file->carried.empty() ||
+        file->next >= file->fill) {
+      return nullptr;
+    }
+    return file;
+  }
+  bool endTest(int fileNumber);
+  void writeThrough(int fileNumber, std::string_view text);
+  PieceEnd readCopied(int fileNumber, std::string_view* line);
   PieceEnd readInto(TextFile& file, std::string* line);
   /// Takes the next line as a view into the block when it ends there and
   /// holds none of the bytes that need the rules of a slow read.

@@ -21,6 +21,20 @@ constexpr auto isTrimChar = [](char c) {
   return code < 33 || code > 126;
 };
 
+// `*into` becomes `head`, a blank when `blank` is set, and `tail`: a resize
+// within its reserved room and a copy of each part, cheaper than a
+// string's assign and appends.
+void join(std::string* into, std::string_view head, bool blank,
+          std::string_view tail) {
+  into->resize(head.size() + (blank ? 1 : 0) + tail.size());
+  char* at = into->data();
+  // An empty view may have no address, which memcpy must not get.
+  if (!head.empty()) memcpy(at, head.data(), head.size());
+  at += head.size();
+  if (blank) *at++ = ' ';
+  memcpy(at, tail.data(), tail.size());
+}
+
 // The PC's rules: one byte is one column, codes outside "!" to "~" are
 // trimmed, and a blank is the only place to break.
 struct PcRules {
@@ -204,8 +218,7 @@ void Engine::run(Rules& rules) {
     std::string_view text = line;
     if (continuesText && !cutAtBlank) {
       // Cut next to a wide character: the pieces meet without a blank.
-      workLine.assign(carryLine);
-      workLine.append(line);
+      join(&workLine, carryLine, false, line);
       carryLine.clear();
       text = workLine;
     } else if (state_->paragraphFlag) {
@@ -213,9 +226,7 @@ void Engine::run(Rules& rules) {
       openParagraph();
       text = workLine;
     } else if (!carryLine.empty()) {
-      workLine.assign(carryLine);
-      workLine.push_back(' ');
-      workLine.append(line);
+      join(&workLine, carryLine, true, line);
       carryLine.clear();
       text = workLine;
     }
