@@ -386,6 +386,40 @@ bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
   return true;
 }
 
+size_t FileTable::skipEmptyLines(int fileNumber) {
+  TextFile* file = readyInput(fileNumber);
+  if (file == nullptr) return 0;
+  const char* const first = file->block.data();
+  const char* at = first + file->next;
+  const char* const end = first + file->fill;
+  size_t lines = 0;
+  if (file->format.lineEnds == LineEnds::Unix) {
+    // A carriage return before the line feed belongs to the line end.
+    for (;;) {
+      if (at < end && *at == kLineFeed) {
+        ++at;
+      } else if (end - at >= 2 && at[0] == kCarriageReturn &&
+                 at[1] == kLineFeed) {
+        at += 2;
+      } else {
+        break;
+      }
+      ++lines;
+    }
+    file->next = static_cast<size_t>(at - first);
+    return lines;
+  }
+  while (at < end && *at == kCarriageReturn) {
+    ++at;
+    ++lines;
+    while (at < end && *at == kLineFeed) ++at;
+  }
+  file->next = static_cast<size_t>(at - first);
+  // The next block may go on with line feeds of the last line's end.
+  if (lines > 0 && at == end) file->pending = TextFile::Pending::LineFeeds;
+  return lines;
+}
+
 // PC text: a line, or a piece of 255 bytes of a longer one.
 void FileTable::readPcPiece(TextFile& file, std::string* line) {
   line->clear();

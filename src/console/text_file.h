@@ -141,6 +141,11 @@ class FileTable {
     }
     return readCopied(fileNumber, line);
   }
+  /// Consumes the lines that follow and hold nothing but their line end,
+  /// as far as the fetched bytes reach, and tells how many: each is one
+  /// `readLine` that would give an empty line. 0 where anything else is to
+  /// be done first.
+  size_t skipEmptyLines(int fileNumber);
   /// Writes `text` and the line end of the file's format.
   void writeLine(int fileNumber, std::string_view text) {
     // A gathered line that fits in the room left is taken without a call.

@@ -199,17 +199,23 @@ void Engine::run(Rules& rules) {
     }
     if (line.empty()) {
       if (midLine || lineHadText) continue;
-      if (state_->paragraphFlag) continue;
-      state_->paragraphFlag = true;
-      if (!marked) {
-        outLine.assign(carryLine);
-        carryLine.clear();
-        output_->emitLine(outLine);
-      } else if (!carryLine.empty()) {
-        outLine.assign(1, '+');
-        outLine.append(carryLine);
-        carryLine.clear();
-        output_->emitLine(outLine);
+      if (!state_->paragraphFlag) {
+        state_->paragraphFlag = true;
+        if (!marked) {
+          outLine.assign(carryLine);
+          carryLine.clear();
+          output_->emitLine(outLine);
+        } else if (!carryLine.empty()) {
+          outLine.assign(1, '+');
+          outLine.append(carryLine);
+          carryLine.clear();
+          output_->emitLine(outLine);
+        }
+      }
+      // Further empty lines change nothing but the count: taken at once.
+      for (size_t n = files_->skipEmptyLines(FileTable::kInputFile); n > 0;
+           --n) {
+        output_->countInputLine();
       }
       continue;
     }
