@@ -52,7 +52,14 @@ class GatheredOutput : public ByteOutput {
     char* at = held_.get() + used_;
     // A view without bytes may have no address, which memcpy must not get.
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    if (!end.empty()) std::memcpy(at + text.size(), end.data(), end.size());
+    at += text.size();
+    // A line end of a byte or two is stored without a call.
+    if (end.size() > 2) {
+      std::memcpy(at, end.data(), end.size());
+    } else if (!end.empty()) {
+      at[0] = end[0];
+      at[end.size() - 1] = end.back();
+    }
     used_ += size;
     return true;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/text_file.h"
+#include "reformat/file_output_stage.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
 
@@ -136,17 +137,28 @@ Engine::Engine(const JobSettings* settings, EngineState* state,
     : settings_(settings), state_(state), files_(files), output_(output) {}
 
 void Engine::reformatJob() {
-  if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
-    Utf8TextRules rules(&utf8_);
-    run(rules);
+  // The batch command's stage is called directly, without a virtual call
+  // per line; any other through its interface.
+  if (auto* fileStage = dynamic_cast<FileOutputStage*>(output_)) {
+    runWith(*fileStage);
   } else {
-    PcRules rules;
-    run(rules);
+    runWith(*output_);
   }
 }
 
-template <typename Rules>
-void Engine::run(Rules& rules) {
+template <typename Stage>
+void Engine::runWith(Stage& stage) {
+  if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
+    Utf8TextRules rules(&utf8_);
+    run(rules, stage);
+  } else {
+    PcRules rules;
+    run(rules, stage);
+  }
+}
+
+template <typename Rules, typename Stage>
+void Engine::run(Rules& rules, Stage& stage) {
   const size_t margin = static_cast<size_t>(settings_->marginWidth);
   const bool marked = markedMode(*settings_);
   std::string& workLine = state_->workLine;
@@ -175,7 +187,7 @@ void Engine::run(Rules& rules) {
   std::string_view line;
   while (!files_->atEndOfInput(FileTable::kInputFile)) {
     const bool first = !midLine;
-    if (first) output_->countInputLine();
+    if (first) stage.countInputLine();
     const PieceEnd end = files_->readLine(FileTable::kInputFile, &line);
     midLine = end != PieceEnd::Line;
     if (first) {
@@ -204,18 +216,18 @@ void Engine::run(Rules& rules) {
         if (!marked) {
           outLine.assign(carryLine);
           carryLine.clear();
-          output_->emitLine(outLine);
+          stage.emitLine(outLine);
         } else if (!carryLine.empty()) {
           outLine.assign(1, '+');
           outLine.append(carryLine);
           carryLine.clear();
-          output_->emitLine(outLine);
+          stage.emitLine(outLine);
         }
       }
       // Further empty lines change nothing but the count: taken at once.
       for (size_t n = files_->skipEmptyLines(FileTable::kInputFile); n > 0;
            --n) {
-        output_->countInputLine();
+        stage.countInputLine();
       }
       continue;
     }
@@ -238,9 +250,9 @@ void Engine::run(Rules& rules) {
     }
     if (asBytes) {
       PcRules bytes;
-      fitText(bytes, text, margin);
+      fitText(bytes, stage, text, margin);
     } else {
-      fitText(rules, text, margin);
+      fitText(rules, stage, text, margin);
     }
     carryAsBytes = asBytes;
   }
@@ -258,8 +270,9 @@ void Engine::openParagraph() {
   state_->paragraphFlag = false;
 }
 
-template <typename Rules>
-void Engine::fitText(Rules& rules, std::string_view text, size_t margin) {
+template <typename Rules, typename Stage>
+void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
+                     size_t margin) {
   // The pieces before `text` have been handed on; it is never copied but
   // for the short rest that is carried.
   while (rules.wider(text, margin)) {
@@ -273,14 +286,14 @@ void Engine::fitText(Rules& rules, std::string_view text, size_t margin) {
       }
       cut = wordEnd;
     }
-    output_->emitLine(text.substr(0, *cut));
+    stage.emitLine(text.substr(0, *cut));
     // The break blank and the trim characters after it are skipped; the
     // last character is never a trim character, so something is left
     // unless a long word kept whole was the last.
     text.remove_prefix(*cut + rules.leadingTrim(text.substr(*cut)));
   }
   if (rules.columns(text) == margin) {
-    output_->emitLine(text);
+    stage.emitLine(text);
   } else {
     state_->carryLine.assign(text);
   }

@@ -54,13 +54,18 @@ class Engine {
   void openParagraph();
 
  private:
-  // The main loop under the text rules of the input's encoding.
-  template <typename Rules>
-  void run(Rules& rules);
+  // The main loop through `stage` (the output stage, or the batch
+  // command's own type of it), under the text rules of the input's
+  // encoding.
+  template <typename Stage>
+  void runWith(Stage& stage);
+  template <typename Rules, typename Stage>
+  void run(Rules& rules, Stage& stage);
   // Emits or carries `text`, cutting it at the last place to break within
   // the margin for as long as it is wider than the margin.
-  template <typename Rules>
-  void fitText(Rules& rules, std::string_view text, size_t margin);
+  template <typename Rules, typename Stage>
+  void fitText(Rules& rules, Stage& stage, std::string_view text,
+               size_t margin);
 
   const JobSettings* settings_;
   EngineState* state_;

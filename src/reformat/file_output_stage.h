@@ -3,25 +3,29 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_file.h"
+#include "reformat/counters.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
 
-class FileTable;
-struct Counters;
-
 /// The output stage without a screen: counts the lines read and writes every
-/// finished line that is not empty to the output file, counting it.
-class FileOutputStage : public OutputStage {
+/// finished line that is not empty to the output file, counting it. Final
+/// and inline, so that the engine, which knows it, calls it directly.
+class FileOutputStage final : public OutputStage {
  public:
   FileOutputStage(FileTable* files, Counters* counters);
 
   /// Adds 1 to `inputLineCount`.
-  void countInputLine() override;
+  void countInputLine() override { counters_->inputLineCount += 1; }
   /// An empty line returns at once. Otherwise adds 1 to `savedLineCount`,
   /// then writes the line as it stands, blanks at the end included; a write
   /// failure propagates as RunFailure with the line already counted.
-  void emitLine(std::string_view outLine) override;
+  void emitLine(std::string_view outLine) override {
+    if (outLine.empty()) return;
+    counters_->savedLineCount += 1;
+    files_->writeLine(FileTable::kOutputFile, outLine);
+  }
 
  private:
   FileTable* files_;
