@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all run test build deps install package package-check bench clean
+.PHONY: all run test build deps install package package-check bench fuzz clean
 
 all: build
 
@@ -35,6 +35,24 @@ package-check: package
 
 bench: build
 	bench/compare $(BUILD_DIR)
+
+# Every fuzz target for FUZZ_SECONDS, from its seeds in tests/fuzz/corpus;
+# what it finds new goes to build/fuzz/corpus. A broken property stops here.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := reader engine key_decoder file_names field_editor
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  if build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	      -artifact_prefix=build/fuzz/$$t- build/fuzz/corpus/$$t \
+	      tests/fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1; then \
+	    echo "fuzz $$t: $$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/$$t.log)"; \
+	  else \
+	    tail -n 30 build/fuzz/$$t.log; echo "fuzz $$t: failed"; exit 1; \
+	  fi; \
+	done
 
 clean:
 	rm -rf build

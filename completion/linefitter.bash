@@ -54,7 +54,8 @@ _linefitter()
   if ! $optionsEnded && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-m --margin= -w --width= -p
       --pagefitter --long-words= --dos-names --line-ends= --encoding=
-      --output-line-ends= -h --help --version --sound= --record-tones=' \
+      --output-line-ends= -h --help --version --sound= --record-tones=
+      --terminal --window --square-pixels' \
       -- "$cur")
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return

@@ -1,3 +1,8 @@
+#include "console/terminal_signals.h"
 #include "frontend/program.h"
 
-int main(int argc, char** argv) { return lf::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+  // Before anything starts a thread, so that every thread inherits it.
+  lf::ignoreWriteSignals();
+  return lf::runProgram(argc, argv);
+}

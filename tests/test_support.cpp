@@ -6,10 +6,22 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 
 #include "console/wav_recorder.h"
+#include "frontend/command_line.h"
 
 namespace lf::test {
+
+int runBatch(const std::vector<std::string>& args,
+             const BatchDescriptors& descriptors) {
+  auto parsed = parseCommandLine(args);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    ADD_FAILURE() << error->message;
+    return 64;
+  }
+  return runBatchCommand(std::get<CommandLine>(parsed), descriptors);
+}
 namespace {
 
 uint32_t littleEndian(const std::string& bytes, size_t at, int count) {
@@ -84,6 +96,16 @@ std::vector<size_t> signChanges(const std::vector<int16_t>& samples) {
     if ((samples[i] < 0) != (samples[i - 1] < 0)) changes.push_back(i);
   }
   return changes;
+}
+
+std::string marginLines(int count, size_t width) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string line = "line " + std::to_string(i);
+    line.resize(width, '.');
+    text += line + "\r\n";
+  }
+  return text;
 }
 
 }  // namespace lf::test

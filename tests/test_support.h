@@ -7,7 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/batch_command.h"
+
 namespace lf::test {
+
+/// Runs the batch command on `args` as the command line would give them;
+/// a usage error fails the test and gives 64.
+int runBatch(const std::vector<std::string>& args,
+             const BatchDescriptors& descriptors);
 
 /// A fresh empty folder for one test, removed when the object goes.
 class TempDir {
@@ -38,5 +45,10 @@ std::vector<int16_t> readWav(const std::filesystem::path& path);
 /// Where the wave changes sign: the indexes of the first sample of each new
 /// sign.
 std::vector<size_t> signChanges(const std::vector<int16_t>& samples);
+
+/// `count` lines "line 0", "line 1", ... filled with dots to `width`
+/// characters, each ended by CR LF: with a margin of `width`, every line is
+/// written as it stands.
+std::string marginLines(int count, size_t width);
 
 }  // namespace lf::test

@@ -54,6 +54,8 @@ class ByteOutput {
   virtual void flush() {}
   /// Flushes, then releases the host file.
   virtual void close() = 0;
+  /// The host file behind the stream, where there is one.
+  virtual std::optional<FileIdentity> identity() const { return {}; }
 };
 
 /// What the device names "KYBD:" and "SCRN:" reach: the interactive

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -23,9 +24,17 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return upper(x) == upper(y); });
 }
 
+[[noreturn]] void tooLong() {
+  throw RunFailure(76, "", 0, std::strerror(ENAMETOOLONG));
+}
+
+// Whether `path` names an entry; a name too long for the host is a
+// failure of its own, not a missing entry.
 bool entryExists(const std::filesystem::path& path) {
   struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  if (lstat(path.c_str(), &info) == 0) return true;
+  if (errno == ENAMETOOLONG) tooLong();
+  return false;
 }
 
 bool isDirectory(const std::filesystem::path& path) {
@@ -90,17 +99,18 @@ std::filesystem::path deviceFile(DeviceName device) {
 std::filesystem::path hostPathFor(std::string_view name,
                                   const std::filesystem::path& startDirectory) {
   std::string typed(name);
+  // "\X" is the root of the current drive, which is the start folder, as
+  // "C:\X" is; only a host slash leads to the host's root.
+  bool hostRoot = !typed.empty() && typed.front() == '/';
   std::replace(typed.begin(), typed.end(), '\\', '/');
   std::string_view rest = typed;
-  std::filesystem::path path = startDirectory;
+  std::filesystem::path path = hostRoot ? "/" : startDirectory;
   bool hasDrive = rest.size() >= 2 && rest[1] == ':' && upper(rest[0]) >= 'A' &&
                   upper(rest[0]) <= 'Z';
-  if (hasDrive) {
-    rest.remove_prefix(2);
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  } else if (!rest.empty() && rest.front() == '/') {
-    path = "/";
-  }
+  if (hasDrive) rest.remove_prefix(2);
+  // The host refuses the whole name before any of its folders is looked at.
+  size_t hostLength = rest.size() + (hostRoot ? 0 : path.native().size() + 1);
+  if (hostLength >= PATH_MAX) tooLong();
 
   while (!rest.empty()) {
     size_t slash = rest.find('/');

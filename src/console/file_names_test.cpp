@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -55,6 +57,8 @@ TEST_F(HostPathTest, DriveLettersBackslashesAndCase) {
       {"Mixed.txt", base / "Mixed.txt"},
       {"mixed.TXT", base / "MIXED.TXT"},
       {"c:", base},
+      {"\\DOCS\\IN.TXT", base / "DOCS" / "IN.TXT"},
+      {"\\", base},
       {base.string() + "/docs/in.txt", base / "DOCS" / "IN.TXT"},
   };
   for (const auto& [name, path] : cases) {
@@ -71,6 +75,21 @@ TEST_F(HostPathTest, MissingFolderOnTheWayIsPathNotFound) {
       ADD_FAILURE() << name << " was mapped";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.kind, 76) << name;
+    }
+  }
+}
+
+TEST_F(HostPathTest, ANameTooLongForTheHostSaysSo) {
+  const std::string longPart(300, 'a');
+  std::string deep;
+  for (int i = 0; i < 20; ++i) deep += std::string(250, 'b') + "\\";
+  for (const std::string& name : {longPart + "\\x", deep + "x"}) {
+    try {
+      map(name);
+      ADD_FAILURE() << "mapped";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.kind, 76);
+      EXPECT_EQ(failure.reason, std::strerror(ENAMETOOLONG));
     }
   }
 }

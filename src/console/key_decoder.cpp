@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace lf {
 
@@ -15,111 +16,18 @@ constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 constexpr int kMeta = 8;
 
-enum class Nav {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Insert,
-  Delete
-};
+using Nav = NavKey;
 
-struct NavCodes {
-  uint8_t plain, ctrl, alt;
-};
-
-// Indexed by Nav. Shift leaves these keys' codes as they are.
-constexpr NavCodes kNavCodes[] = {
-    {scan::kUp, 141, 152},
-    {scan::kDown, 145, 160},
-    {scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {scan::kHome, 119, 151},
-    {scan::kEnd, 117, 159},
-    {scan::kPageUp, 132, 153},
-    {scan::kPageDown, 118, 161},
-    {scan::kInsert, 146, 162},
-    {scan::kDelete, 147, 163}};
-
-Key navKey(Nav nav, int mods) {
-  const NavCodes& codes = kNavCodes[static_cast<int>(nav)];
-  uint8_t code = (mods & (kAlt | kMeta)) ? codes.alt
-                 : (mods & kCtrl)        ? codes.ctrl
-                                         : codes.plain;
-  return scanKey(code);
+// xterm's modifier bits as the PC's Shift, Ctrl and Alt (Meta counts as
+// Alt).
+KeyModifiers modifiersOf(int mods) {
+  return {(mods & kShift) != 0, (mods & kCtrl) != 0,
+          (mods & (kAlt | kMeta)) != 0};
 }
 
-// Function key `n`, 1 to 12.
-Key functionKey(int n, int mods) {
-  int code;
-  if (n <= 10) {
-    int base = (mods & (kAlt | kMeta)) ? 103
-               : (mods & kCtrl)        ? 93
-               : (mods & kShift)       ? 83
-                                       : scan::kF1 - 1;
-    code = base + n;
-  } else {
-    int base = (mods & (kAlt | kMeta)) ? 139
-               : (mods & kCtrl)        ? 137
-               : (mods & kShift)       ? 135
-                                       : scan::kF11;
-    code = base + n - 11;
-  }
-  return scanKey(static_cast<uint8_t>(code));
-}
+Key navKey(Nav nav, int mods) { return navigationKey(nav, modifiersOf(mods)); }
 
-// PC scan codes of the letter keys a to z.
-constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                     36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                     31, 20, 22, 47, 17, 45, 21, 44};
-
-// The Alt form of the key that sends `byte`, 0 when the PC has none.
-uint8_t altScan(unsigned char byte) {
-  switch (byte) {
-    case 8:
-    case 127:
-      return 14;
-    case 9:
-      return 165;
-    case 10:
-    case 13:
-      return 28;
-    case '-':
-      return 130;
-    case '=':
-      return 131;
-    case '[':
-      return 26;
-    case ']':
-      return 27;
-    case ';':
-      return 39;
-    case '\'':
-      return 40;
-    case '`':
-      return 41;
-    case '\\':
-      return 43;
-    case ',':
-      return 51;
-    case '.':
-      return 52;
-    case '/':
-      return 53;
-    default:
-      break;
-  }
-  if (byte >= 'a' && byte <= 'z') return kLetterScan[byte - 'a'];
-  if (byte >= 'A' && byte <= 'Z') return kLetterScan[byte - 'A'];
-  if (byte >= 1 && byte <= 26) return kLetterScan[byte - 1];
-  if (byte >= '1' && byte <= '9') return static_cast<uint8_t>(119 + byte - '0');
-  if (byte == '0') return 129;
-  return 0;
-}
+Key functionKeyOf(int n, int mods) { return functionKey(n, modifiersOf(mods)); }
 
 // The key of a "CSI n ~" sequence (VT220, xterm, rxvt, Linux console).
 std::optional<Key> tildeKey(int n, int mods) {
@@ -139,14 +47,14 @@ std::optional<Key> tildeKey(int n, int mods) {
     case 6:
       return navKey(Nav::PageDown, mods);
     case 23:
-      return functionKey(11, mods);
+      return functionKeyOf(11, mods);
     case 24:
-      return functionKey(12, mods);
+      return functionKeyOf(12, mods);
     default:
       break;
   }
-  if (n >= 11 && n <= 15) return functionKey(n - 10, mods);
-  if (n >= 17 && n <= 21) return functionKey(n - 11, mods);
+  if (n >= 11 && n <= 15) return functionKeyOf(n - 10, mods);
+  if (n >= 17 && n <= 21) return functionKeyOf(n - 11, mods);
   return std::nullopt;
 }
 
@@ -208,7 +116,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<Key>* presses) {
       case State::LinuxFunction:
         state_ = State::Ground;
         if (byte >= 'A' && byte <= 'E') {
-          presses->push_back(functionKey(byte - 'A' + 1, 0));
+          presses->push_back(functionKeyOf(byte - 'A' + 1, 0));
         }
         break;
       case State::Ss3:
@@ -332,7 +240,7 @@ void KeyDecoder::csi(unsigned char byte, std::vector<Key>* presses) {
     case 'Q':
     case 'R':
     case 'S':
-      presses->push_back(functionKey(byte - 'P' + 1, mods));
+      presses->push_back(functionKeyOf(byte - 'P' + 1, mods));
       return;
     case 'Z':
       presses->push_back(scanKey(15));  // Shift-Tab
@@ -380,7 +288,7 @@ void KeyDecoder::ss3(unsigned char byte, std::vector<Key>* presses) {
     return;
   }
   if (byte >= 'P' && byte <= 'S') {
-    presses->push_back(functionKey(byte - 'P' + 1, mods));
+    presses->push_back(functionKeyOf(byte - 'P' + 1, mods));
     return;
   }
   // The application keypad. Its 4 and 6 are the cursor keys whatever the

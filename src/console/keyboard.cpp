@@ -71,6 +71,11 @@ void Keyboard::keyEventsOff(CursorKey key) {
   markPendingLocked(key, false);
 }
 
+bool Keyboard::eventsAreOn(CursorKey key) const {
+  std::lock_guard lock(mutex_);
+  return events_[slot(key)].on;
+}
+
 void Keyboard::runKeyEvents() {
   source_->service(this);
   if (pendingMask_.load(std::memory_order_acquire) == 0) return;

@@ -50,6 +50,8 @@ class Keyboard {
   void keyEventsOn(CursorKey key);
   /// Gives `key` back to the stream; discards a pending event.
   void keyEventsOff(CursorKey key);
+  /// Whether presses of `key` are key events now. Safe from any thread.
+  bool eventsAreOn(CursorKey key) const;
   /// The check point: runs the handler of each pending event, left first,
   /// never re-entering a running handler. Returns at once when nothing is
   /// pending.

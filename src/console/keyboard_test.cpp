@@ -126,6 +126,16 @@ TEST(KeyboardTest, TurningEventsOffDiscardsThePendingEvent) {
   EXPECT_EQ(rig.log, "");
 }
 
+TEST(KeyboardTest, EventsAreOnForEachKeyOnlyBetweenOnAndOff) {
+  KeyRig rig;
+  EXPECT_FALSE(rig.keyboard.eventsAreOn(CursorKey::Left));
+  rig.keyboard.keyEventsOn(CursorKey::Right);
+  EXPECT_FALSE(rig.keyboard.eventsAreOn(CursorKey::Left));
+  EXPECT_TRUE(rig.keyboard.eventsAreOn(CursorKey::Right));
+  rig.keyboard.keyEventsOff(CursorKey::Right);
+  EXPECT_FALSE(rig.keyboard.eventsAreOn(CursorKey::Right));
+}
+
 TEST(KeyboardTest, TurningEventsOnTakesWaitingPressesOutOfTheStream) {
   KeyRig rig;
   rig.installLogging();

@@ -4,15 +4,15 @@
 
 namespace lf {
 
-StdioDevices::StdioDevices(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd) {}
+StdioDevices::StdioDevices(int inputFd, int outputFd, HostAccess host)
+    : inputFd_(inputFd), outputFd_(outputFd), host_(host) {}
 
 std::unique_ptr<ByteInput> StdioDevices::openKeyboard() {
-  return borrowDescriptorInput(inputFd_);
+  return borrowDescriptorInput(inputFd_, host_);
 }
 
 std::unique_ptr<ByteOutput> StdioDevices::openScreen() {
-  return borrowDescriptorOutput(outputFd_);
+  return borrowDescriptorOutput(outputFd_, host_);
 }
 
 }  // namespace lf

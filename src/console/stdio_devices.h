@@ -3,15 +3,17 @@
 #include <memory>
 
 #include "console/byte_stream.h"
+#include "console/host_wait.h"
 
 namespace lf {
 
 /// The batch command's devices: "KYBD:" reads standard input and "SCRN:"
 /// writes standard output (or the descriptors given). The descriptors stay
-/// open when the files on them are closed.
+/// open when the files on them are closed; `host` reaches them.
 class StdioDevices : public ConsoleDevices {
  public:
-  explicit StdioDevices(int inputFd = 0, int outputFd = 1);
+  explicit StdioDevices(int inputFd = 0, int outputFd = 1,
+                        HostAccess host = {});
 
   std::unique_ptr<ByteInput> openKeyboard() override;
   std::unique_ptr<ByteOutput> openScreen() override;
@@ -19,6 +21,7 @@ class StdioDevices : public ConsoleDevices {
  private:
   int inputFd_;
   int outputFd_;
+  HostAccess host_;
 };
 
 }  // namespace lf

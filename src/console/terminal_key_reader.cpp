@@ -1,7 +1,6 @@
 #include "console/terminal_key_reader.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "console/clock.h"
 #include "console/key_decoder.h"
 #include "console/keyboard.h"
+#include "console/signal_free_thread.h"
 
 namespace lf {
 
@@ -36,16 +36,7 @@ TerminalKeyReader::TerminalKeyReader(int inputFd, int wakeRead, int wakeWrite,
       utf8_(utf8),
       keyboard_(keyboard),
       frameTimer_(std::move(frameTimer)) {
-  // The thread leaves every signal to the program's thread, so that its
-  // poll is never cut short and no handler runs on it.
-  sigset_t all, previous;
-  sigfillset(&all);
-  for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    sigdelset(&all, fatal);
-  }
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  thread_ = std::thread(&TerminalKeyReader::run, this);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  thread_ = startSignalFreeThread([this] { run(); });
 }
 
 TerminalKeyReader::~TerminalKeyReader() {

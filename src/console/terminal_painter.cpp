@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -15,6 +16,26 @@
 namespace lf {
 
 namespace {
+
+// `text` in lines of at most `columns` characters, cut after blanks where a
+// line has one; a narrow terminal still shows the whole request.
+std::vector<std::string> wrapped(const std::string& text, int columns) {
+  std::vector<std::string> lines;
+  size_t width = static_cast<size_t>(std::max(columns, 1));
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = std::min(text.size(), start + width);
+    if (end < text.size()) {
+      size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > start) end = blank + 1;
+    }
+    size_t shown = end;
+    while (shown > start && text[shown - 1] == ' ') --shown;
+    lines.push_back(text.substr(start, shown - start));
+    start = end;
+  }
+  return lines;
+}
 
 // PC colour 0 to 7 to the terminal's colour index (ANSI order).
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -74,7 +95,11 @@ void TerminalPainter::paint(const Screen& screen) {
                           std::to_string(kMinRows);
     attrset(A_NORMAL);
     erase();
-    mvaddnstr(0, 0, request.c_str(), COLS);
+    int row = 0;
+    for (const std::string& line : wrapped(request, COLS)) {
+      if (row == LINES) break;
+      mvaddnstr(row++, 0, line.c_str(), COLS);
+    }
     refresh();
     // The next paint draws every cell again, over the request.
     framed_ = false;

@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kNoteSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Faults, and the other signals whose default action ends the process.
+constexpr int kFatalSignals[] = {SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,
+                                 SIGXCPU,   SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 constexpr auto kAllSignals = [] {
   std::array<int, std::size(kExitSignals) + std::size(kNoteSignals) +
                       std::size(kFatalSignals)>
@@ -111,6 +114,13 @@ void installTerminalSignals(int wakeFd) {
     install(signal, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
   }
   gInstalled = true;
+}
+
+void ignoreWriteSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void removeTerminalSignals() {

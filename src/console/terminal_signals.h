@@ -20,11 +20,18 @@ struct SignalNotes {
 /// Installs the terminal's handlers. The exit signals, SIGWINCH, SIGTSTP and
 /// SIGCONT only note themselves and write one byte to `wakeFd` (a
 /// non-blocking pipe) so that a waiting reader notices; the fatal signals
-/// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) put the terminal back as far
-/// as the armed restore says, then end the process by their default action.
+/// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, and the others whose default
+/// action ends the process, SIGUSR1, SIGALRM and the like) put the terminal
+/// back as far as the armed restore says, then end the process by their
+/// default action. SIGPIPE and SIGXFSZ are the program's to ignore
+/// (`ignoreWriteSignals`).
 /// Installed before the terminal library starts, so that it keeps its own
 /// handlers out.
 void installTerminalSignals(int wakeFd);
+/// Ignores SIGPIPE and SIGXFSZ for the whole process: an output pipe whose
+/// reader quits and a file size limit then make a write fail with EPIPE or
+/// EFBIG, a file failure like any other, instead of ending the program.
+void ignoreWriteSignals();
 /// Puts back the handlers that were in force before `installTerminalSignals`.
 void removeTerminalSignals();
 /// Set by every noting handler, cleared by `takeSignalNotes`.

@@ -59,12 +59,17 @@ bool refill(TextFile& file) {
   return file.fill > 0;
 }
 
-// The first block, on which the format is judged: filled whole, so the
-// judgement does not depend on how the source hands out its bytes, except
-// from a source that brings its data as it is typed.
+// The first block, on which the format is judged: what the first read
+// brings (a whole block from a file), read on while it holds no line end,
+// so that the judgement sees at least one. A pipe's data is never waited
+// for beyond that, nor a typed source's beyond one read.
 void fetchFirstBlock(TextFile& file) {
-  while (file.fill < file.block.size() && fetchMore(file) > 0 &&
-         !file.input->deliversAsTyped()) {
+  for (;;) {
+    const size_t from = file.fill;
+    if (file.fill == file.block.size() || fetchMore(file) == 0) return;
+    if (file.input->deliversAsTyped()) return;
+    const std::string_view fetched(file.block.data() + from, file.fill - from);
+    if (fetched.find_first_of("\r\n") != std::string_view::npos) return;
   }
 }
 
@@ -124,6 +129,16 @@ auto FileTable::guarded(const char* step, int fileNumber, Operation operation) {
 void FileTable::checkFree(int fileNumber) const {
   if (!validNumber(fileNumber)) fail(52, "bad file number");
   if (files_[fileNumber]) fail(55, "file number already in use");
+}
+
+std::vector<FileIdentity> FileTable::inputIdentities() const {
+  std::vector<FileIdentity> inputs;
+  for (const auto& file : files_) {
+    if (file && file->input) {
+      if (auto identity = file->input->identity()) inputs.push_back(*identity);
+    }
+  }
+  return inputs;
 }
 
 TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
@@ -196,7 +211,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteInput> input;
     switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None:
-        input = openHostInput(hostPath(name));
+        input = openHostInput(hostPath(name), settings_.host);
         break;
       case DeviceName::Null:
         input = openNullInput();
@@ -206,7 +221,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
         break;
       case DeviceName::Serial1:
       case DeviceName::Serial2:
-        input = openDeviceInput(deviceFile(device));
+        input = openDeviceInput(deviceFile(device), settings_.host);
         break;
       case DeviceName::Screen:
       case DeviceName::Printer1:
@@ -225,15 +240,8 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteOutput> output;
     switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None: {
-        std::vector<FileIdentity> inputs;
-        for (const auto& file : files_) {
-          if (file && file->input) {
-            if (auto identity = file->input->identity()) {
-              inputs.push_back(*identity);
-            }
-          }
-        }
-        output = openHostOutput(hostPath(name), inputs);
+        output =
+            openHostOutput(hostPath(name), inputIdentities(), settings_.host);
         break;
       }
       case DeviceName::Null:
@@ -247,7 +255,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
       case DeviceName::Printer3:
       case DeviceName::Serial1:
       case DeviceName::Serial2:
-        output = openDeviceOutput(deviceFile(device));
+        output = openDeviceOutput(deviceFile(device), settings_.host);
         break;
       case DeviceName::Keyboard:
         fail(54, "the device is input only");
@@ -268,6 +276,12 @@ void FileTable::openStream(int fileNumber, std::string_view name,
                            std::unique_ptr<ByteOutput> output) {
   guarded("openForWriting", fileNumber, [&] {
     checkFree(fileNumber);
+    std::vector<FileIdentity> inputs = inputIdentities();
+    if (auto identity = output->identity();
+        identity &&
+        std::find(inputs.begin(), inputs.end(), *identity) != inputs.end()) {
+      fail(75, "the file is open for reading");
+    }
     install(fileNumber, name, std::move(output));
   });
 }

@@ -12,6 +12,7 @@
 #include "console/byte_stream.h"
 #include "console/file_names.h"
 #include "console/host_files.h"
+#include "console/host_wait.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
 
@@ -71,6 +72,8 @@ struct FileTableSettings {
   OutputBuffering buffering = OutputBuffering::PerLine;
   NameRules names = NameRules::Pc;
   FormatChoice format;
+  /// The system calls and the wait of the host files.
+  HostAccess host;
 };
 
 /// How a delivered piece of text relates to its line.
@@ -122,6 +125,8 @@ class FileTable {
   /// opened for reading (standard input of the batch command, tests).
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteInput> input);
+  /// Refuses with kind 75, as `openForWriting` does, an output that is a
+  /// file open for reading.
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteOutput> output);
   bool atEndOfInput(int fileNumber) {
@@ -182,6 +187,8 @@ class FileTable {
   void checkFree(int fileNumber) const;
   std::filesystem::path hostPath(std::string_view name) const;
   DeviceName deviceFor(std::string_view name) const;
+  /// The host files open for reading.
+  std::vector<FileIdentity> inputIdentities() const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);

@@ -194,11 +194,25 @@ TEST_F(TextFileTest, BlockBoundariesChangeNothing) {
       "\x1a"
       "never";
   std::vector<std::string> expected = referenceLines(bytes);
+  // A stream is judged on its first line, so the format is given: these
+  // are the PC text rules.
+  FileTableSettings settings;
+  settings.format = {LineEnds::Pc, Encoding::Cp437, {}};
+  FileTable pcFiles(&devices, dir.path(), settings);
+  auto readAllPc = [&pcFiles] {
+    std::vector<std::string> lines;
+    std::string line;
+    while (!pcFiles.atEndOfInput(1)) {
+      pcFiles.readLine(1, &line);
+      lines.push_back(line);
+    }
+    return lines;
+  };
   for (size_t chunk : {size_t{1}, size_t{7}, size_t{128}, size_t{65536}}) {
-    files.openStream(1, "chunked",
-                     std::make_unique<ChunkedInput>(bytes, chunk));
-    EXPECT_EQ(readAll(), expected) << "chunk " << chunk;
-    files.closeFile(1);
+    pcFiles.openStream(1, "chunked",
+                       std::make_unique<ChunkedInput>(bytes, chunk));
+    EXPECT_EQ(readAllPc(), expected) << "chunk " << chunk;
+    pcFiles.closeFile(1);
   }
   dir.write("in.txt", bytes);
   files.openForReading(1, "in.txt");
@@ -600,6 +614,12 @@ class ProcessLimit {
 
 TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
   dir.write("in.txt", "A\r\n");
+  // The same calls once with descriptors to spare, and a failing one: a
+  // sanitizer checks each call's types on first use, with a descriptor of
+  // its own, and later finds them checked.
+  files.openForReading(1, "in.txt");
+  files.closeFile(1);
+  EXPECT_THROW(files.openForReading(1, "missing.txt"), RunFailure);
   int probe = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(probe, 0);
   ::close(probe);
@@ -832,6 +852,16 @@ TEST_F(HostTextTest, Utf8SequencesAcrossBlockBoundariesArriveWhole) {
                      std::make_unique<ChunkedInput>(bytes, chunk));
     EXPECT_EQ(piecesOf(table), lines(expected)) << "chunk " << chunk;
   }
+}
+
+TEST_F(HostTextTest, AStreamIsJudgedOnWhatArrivesUpToItsFirstLineEnd) {
+  // Read on past bytes without a line end, and no further: a pipe's writer
+  // may not have written the rest yet.
+  FileTable table(&devices, dir.path());
+  table.openStream(1, "pipe",
+                   std::make_unique<ChunkedInput>("one\ntwo\r\n", 2));
+  EXPECT_EQ(table.format(1).lineEnds, LineEnds::Unix);
+  EXPECT_EQ(piecesOf(table), lines({"one", "two"}));
 }
 
 TEST_F(HostTextTest, TheByteOrderMarkIsNotTextAndIsWrittenAgain) {

@@ -21,6 +21,7 @@ std::unique_ptr<ToneSink> makeToneSink(SoundMode mode,
     case SoundMode::Bell:
       break;
   }
+  if (!ringBell) return std::make_unique<SilentSink>();
   return std::make_unique<BellSink>(std::move(ringBell));
 }
 

@@ -175,6 +175,14 @@ TEST(ToneSinkFactoryTest, AutoFallsBackToTheBellWithoutAnAudioDevice) {
   EXPECT_EQ(rings, 1);
 }
 
+TEST(ToneSinkFactoryTest, WithoutABellTheFallbackIsSilence) {
+  AudioDriver driver("no-such-driver");
+  auto sink = makeToneSink(SoundMode::Auto, {}, {});
+  EXPECT_NE(dynamic_cast<SilentSink*>(sink.get()), nullptr);
+  auto bell = makeToneSink(SoundMode::Bell, {}, {});
+  EXPECT_NE(dynamic_cast<SilentSink*>(bell.get()), nullptr);
+}
+
 TEST(SdlSinkTest, PlaysThroughTheDummyDevice) {
   AudioDriver driver("dummy");
   std::unique_ptr<ToneSink> sink = makeToneSink(SoundMode::Auto, {}, {});
@@ -220,7 +228,10 @@ bool sdlLoaded() {
 }
 
 TEST(SdlSinkTest, SdlIsLoadedOnlyWhenAudioIsOpened) {
-  if (sdlLoaded()) GTEST_SKIP() << "an earlier test in this process loaded it";
+  if (sdlLoaded()) {
+    GTEST_SKIP() << "SDL2 is already loaded: linked into this binary, or "
+                    "loaded by an earlier test of this process";
+  }
   makeToneSink(SoundMode::Bell, {}, {});
   makeToneSink(SoundMode::Off, {}, {});
   EXPECT_FALSE(sdlLoaded());

@@ -10,6 +10,7 @@
 #include "console/run_failure.h"
 #include "console/stdio_devices.h"
 #include "console/text_file.h"
+#include "frontend/batch_signals.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/file_output_stage.h"
@@ -38,12 +39,12 @@ class BatchJob {
  public:
   BatchJob(const CommandLine& line, const BatchDescriptors& descriptors)
       : descriptors_(descriptors),
-        devices_(descriptors.input, descriptors.output),
-        files_(&devices_, std::filesystem::current_path(),
-               batchFileTableSettings(line)),
+        devices_(descriptors.input, descriptors.output, host()),
+        files_(&devices_, std::filesystem::current_path(), fileSettings(line)),
         settings_(batchJobSettings(line)),
         stage_(&files_, &counters_),
-        engine_(&settings_, &state_, &files_, &stage_) {}
+        checkedStage_(&stage_, &signals_),
+        engine_(&settings_, &state_, &files_, &checkedStage_) {}
 
   int run() {
     try {
@@ -63,6 +64,8 @@ class BatchJob {
       }
       reportWordTooLong(word);
       return kWordTooLong;
+    } catch (const BatchStopped& stop) {
+      return stopped(stop.signal);
     } catch (const RunFailure& failure) {
       try {
         files_.closeAllFiles();
@@ -78,16 +81,40 @@ class BatchJob {
   void openFiles() {
     if (settings_.inputPath == "-") {
       files_.openStream(FileTable::kInputFile, "-",
-                        borrowDescriptorInput(descriptors_.input));
+                        borrowDescriptorInput(descriptors_.input, host()));
     } else {
       files_.openForReading(FileTable::kInputFile, settings_.inputPath);
     }
     if (settings_.outputPath == "-") {
       files_.openStream(FileTable::kOutputFile, "-",
-                        borrowDescriptorOutput(descriptors_.output));
+                        borrowDescriptorOutput(descriptors_.output, host()));
     } else {
       files_.openForWriting(FileTable::kOutputFile, settings_.outputPath);
     }
+  }
+
+  HostAccess host() { return HostAccess{nullptr, &signals_}; }
+  FileTableSettings fileSettings(const CommandLine& line) {
+    FileTableSettings settings = batchFileTableSettings(line);
+    settings.host = host();
+    return settings;
+  }
+
+  // Stopped by `signal` between two lines: the lines gathered so far are
+  // handed over by closing, so the output ends at a line end, unless a
+  // further signal cuts that short too.
+  int stopped(int signal) {
+    signals_.acknowledge();
+    try {
+      files_.closeAllFiles();
+    } catch (const RunFailure& failure) {
+      reportFileFailure(failure);
+    } catch (const BatchStopped&) {
+      // Closed as far as it went; the descriptors go with the table.
+    }
+    writeAll(descriptors_.error,
+             "linefitter: stopped by " + BatchSignals::nameOf(signal) + "\n");
+    return 128 + signal;
   }
 
   // The held text is written as it stands, then input and output close.
@@ -129,21 +156,25 @@ class BatchJob {
   }
 
   BatchDescriptors descriptors_;
+  BatchSignals signals_;
   StdioDevices devices_;
   FileTable files_;
   JobSettings settings_;
   EngineState state_;
   Counters counters_;
   FileOutputStage stage_;
+  SignalCheckedStage checkedStage_;
   Engine engine_;
 };
 
 }  // namespace
 
 FileTableSettings batchFileTableSettings(const CommandLine& line) {
-  return {.buffering = OutputBuffering::Gathered,
-          .names = line.dosNames ? NameRules::Pc : NameRules::Host,
-          .format = line.format};
+  FileTableSettings settings;
+  settings.buffering = OutputBuffering::Gathered;
+  settings.names = line.dosNames ? NameRules::Pc : NameRules::Host;
+  settings.format = line.format;
+  return settings;
 }
 
 JobSettings batchJobSettings(const CommandLine& line) {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Defaults",
             {},
             {"-", "-", "60", "N", 60, 61, LongWords::Stop},
-            {OutputBuffering::Gathered, NameRules::Host, {}},
+            {OutputBuffering::Gathered, NameRules::Host, {}, {}},
         },
         SettingsCase{
             "InputOnly",
@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"in.txt", "-", "2", "N", 2, 3, LongWords::Stop},
             {OutputBuffering::Gathered,
              NameRules::Host,
-             {std::nullopt, std::nullopt, LineEnds::Unix}},
+             {std::nullopt, std::nullopt, LineEnds::Unix},
+             {}},
         },
         SettingsCase{
             "EverythingGiven",
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"in.txt", "out.txt", "33", "Y", 33, 34, LongWords::Keep},
             {OutputBuffering::Gathered,
              NameRules::Pc,
-             {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},
+             {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc},
+             {}},
         }),
     [](const testing::TestParamInfo<SettingsCase>& info) {
       return info.param.name;
@@ -219,6 +221,31 @@ TEST_F(BatchCommandTest, MissingInput) {
   EXPECT_EQ(r.err,
             "linefitter: * Drive/File Name Error *: " + path("missing.txt") +
                 ": No such file or directory (kind 53)\n");
+}
+
+// Standard output on the input file (as "1<>in.txt" gives it) is refused
+// like a named output, whichever way the input was opened.
+TEST_F(BatchCommandTest, StandardOutputThatIsTheInputIsRefused) {
+  const std::string text = "some words that must stay as they are\r\n";
+  for (bool inputByName : {true, false}) {
+    dir.write("in.txt", text);
+    int input = ::open(path("in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    int output = ::open(path("in.txt").c_str(), O_RDWR | O_CLOEXEC);
+    int err = ::open(path("stderr").c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int status =
+        test::runBatch({"-m", "10", inputByName ? path("in.txt") : "-", "-"},
+                       {input, output, err});
+    ::close(input);
+    ::close(output);
+    ::close(err);
+    EXPECT_EQ(status, 2) << inputByName;
+    EXPECT_EQ(dir.read("in.txt"), text) << inputByName;
+    EXPECT_EQ(dir.read("stderr"),
+              "linefitter: * Drive/File Name Error *: standard output: the "
+              "file is open for reading (kind 75)\n")
+        << inputByName;
+  }
 }
 
 struct FileFailureCase {

@@ -185,6 +185,39 @@ constexpr std::array kTable = {
               return true;
             },
     },
+    OptionSpec{
+        .longName = "terminal",
+        .program = OptionProgram::Interactive,
+        .help = "run in the terminal",
+        .apply =
+            [](std::string_view, CommandLine* line) {
+              line->front = FrontRequest::Terminal;
+              return true;
+            },
+    },
+    OptionSpec{
+        .longName = "window",
+        .program = OptionProgram::Interactive,
+        .help = "run in a window of its own (the default\n"
+                "when standard input and output are not a\n"
+                "terminal)",
+        .apply =
+            [](std::string_view, CommandLine* line) {
+              line->front = FrontRequest::Window;
+              return true;
+            },
+    },
+    OptionSpec{
+        .longName = "square-pixels",
+        .program = OptionProgram::Interactive,
+        .help = "in the window, square pixels instead of the\n"
+                "PC screen's 4:3 shape",
+        .apply =
+            [](std::string_view, CommandLine* line) {
+              line->squarePixels = true;
+              return true;
+            },
+    },
 };
 
 // getopt_long's code for an option without a short letter: above every

@@ -8,6 +8,7 @@
 
 #include "console/sound_mode.h"
 #include "console/text_format.h"
+#include "frontend/front_choice.h"
 #include "reformat/job_settings.h"
 
 namespace lf {
@@ -27,6 +28,10 @@ struct CommandLine {
   FormatChoice format;
   SoundMode sound = SoundMode::Auto;
   std::string recordTonesPath;  // empty: the tones are sounded
+  /// The front asked for; the last of --terminal and --window counts.
+  FrontRequest front = FrontRequest::Either;
+  /// The window's pixels square instead of the PC's 4:3 shape.
+  bool squarePixels = false;
   /// INPUT and, when given, OUTPUT.
   std::vector<std::string> names;
   bool help = false;

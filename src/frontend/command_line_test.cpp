@@ -33,6 +33,8 @@ TEST_P(ParseTest, FillsTheCommandLine) {
   EXPECT_EQ(line.format.outputLineEnds, expected.format.outputLineEnds);
   EXPECT_EQ(line.sound, expected.sound);
   EXPECT_EQ(line.recordTonesPath, expected.recordTonesPath);
+  EXPECT_EQ(line.front, expected.front);
+  EXPECT_EQ(line.squarePixels, expected.squarePixels);
   EXPECT_EQ(line.names, expected.names);
   EXPECT_EQ(line.help, expected.help);
   EXPECT_EQ(line.version, expected.version);
@@ -176,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                   [](CommandLine* l) {
                     l->sound = SoundMode::Off;
                     l->interactiveOption = "sound";
+                  }},
+        ParseCase{"TheLastFrontCounts",
+                  {"--window", "--square-pixels", "--terminal"},
+                  [](CommandLine* l) {
+                    l->front = FrontRequest::Terminal;
+                    l->squarePixels = true;
+                    l->interactiveOption = "window";
+                  }},
+        ParseCase{"Window",
+                  {"--window"},
+                  [](CommandLine* l) {
+                    l->front = FrontRequest::Window;
+                    l->interactiveOption = "window";
                   }}),
     [](const testing::TestParamInfo<ParseCase>& info) {
       return info.param.name;

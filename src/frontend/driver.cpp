@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/keyboard_wait.h"
 #include "console/run_failure.h"
 #include "console/screen.h"
 #include "console/text_file.h"
@@ -53,17 +54,25 @@ void Driver::startUp() {
 }
 
 void Driver::runJob() {
+  lastFailureKind_ = 0;
   try {
-    collectJobSettings(console_, &settings_);
-    openJobFiles();
-    console_->screen->setColours(15, 1, 1);
-    output_.showProgressLabels();
-    engine_.reformatJob();
-    finishJob();
+    try {
+      collectJobSettings(console_, &settings_);
+      openJobFiles();
+      console_->screen->setColours(15, 1, 1);
+      output_.showProgressLabels();
+      engine_.reformatJob();
+      finishJob();
+    } catch (const KeyDuringWait&) {
+      // A key while a file gives nothing stops the job as a key between
+      // two lines does.
+      output_.abortJob();
+    }
   } catch (const JobAborted&) {
   } catch (const WordTooLong&) {
     handleFailure(onWordTooLong);
   } catch (const RunFailure& failure) {
+    lastFailureKind_ = failure.kind;
     if (!failureHandlingInForce_) {
       console_->reportFailure(failure, kJobLoopPlace);
     }

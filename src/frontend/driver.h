@@ -49,6 +49,9 @@ class Driver {
   const JobSettings& settings() const { return settings_; }
   const EngineState& engineState() const { return state_; }
   const Counters& counters() const { return counters_; }
+  /// The kind of the file failure that ended the latest job; 0 when it
+  /// ended otherwise.
+  int lastFailureKind() const { return lastFailureKind_; }
 
  private:
   Key waitForKey();
@@ -61,6 +64,7 @@ class Driver {
   JobOutputStage output_;
   Engine engine_;
   bool failureHandlingInForce_ = false;
+  int lastFailureKind_ = 0;
 };
 
 }  // namespace lf

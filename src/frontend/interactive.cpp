@@ -9,30 +9,53 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/keyboard_wait.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "console/text_file.h"
 #include "console/tone_player.h"
 #include "console/tone_sink.h"
+#include "console/window.h"
 #include "frontend/driver.h"
 #include "frontend/screen_devices.h"
 
 namespace lf {
 namespace {
 
-/// The real console pieces, torn down in an order that leaves no thread
-/// with a dangling pointer: the tone player (which rings the terminal's
-/// bell) first, then the terminal (whose key reader feeds the keyboard).
-class TerminalConsole {
+/// The real console pieces of the chosen front, torn down in an order that
+/// leaves no thread with a dangling pointer: the tone player (which rings
+/// the terminal's bell) first, then the front (whose key reader or frame
+/// ticker feeds the keyboard), then the terminal's modes.
+class RealConsole {
  public:
-  TerminalConsole() : terminal(std::make_unique<Terminal>(&clock)) {}
-  ~TerminalConsole() {
+  explicit RealConsole(const CommandLine& line) {
+    if (chooseFront(line.front, standardStreamsAreTerminal()) ==
+        Front::Window) {
+      window = std::make_unique<Window>(&clock, line.squarePixels);
+    } else {
+      terminal = std::make_unique<Terminal>(&clock);
+    }
+  }
+  ~RealConsole() { tearDown(); }
+  RealConsole(const RealConsole&) = delete;
+  RealConsole& operator=(const RealConsole&) = delete;
+
+  void tearDown() {
     tones.reset();
     terminal.reset();
+    window.reset();
+    restoreTerminal();
+  }
+  Display* display() {
+    return window ? static_cast<Display*>(window.get()) : terminal.get();
+  }
+  KeySource* keySource() {
+    return window ? static_cast<KeySource*>(window.get()) : terminal.get();
   }
 
   SystemClock clock;
   std::unique_ptr<Terminal> terminal;
+  std::unique_ptr<Window> window;
   std::unique_ptr<ToneSink> sink;
   std::unique_ptr<TonePlayer> tones;
 };
@@ -41,57 +64,79 @@ void printLine(const std::string& text) {
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+/// Opens the front; false with `why` saying what is needed.
+bool openFront(const CommandLine& line, RealConsole* real, std::string* why) {
+  if (real->terminal) return real->terminal->open(why);
+  if (real->window->open(why)) return true;
+  if (line.front == FrontRequest::Either) {
+    *why = "a terminal on standard input and output is needed, or a window: " +
+           *why;
+  }
+  return false;
+}
+
+/// The tone sink: the terminal's bell where it has one; a window has none,
+/// so --sound=bell sounds through audio there.
+std::unique_ptr<ToneSink> makeSink(const CommandLine& line, RealConsole* real) {
+  if (Terminal* terminal = real->terminal.get()) {
+    return makeToneSink(line.sound, line.recordTonesPath,
+                        [terminal] { terminal->requestBell(); });
+  }
+  const SoundMode sound =
+      line.sound == SoundMode::Bell ? SoundMode::Auto : line.sound;
+  return makeToneSink(sound, line.recordTonesPath, {});
+}
+
 }  // namespace
 
 FileTableSettings interactiveFileTableSettings(const CommandLine& line) {
-  return {.buffering = OutputBuffering::PerLine,
-          .names = NameRules::Pc,
-          .format = line.format};
+  FileTableSettings settings;
+  settings.buffering = OutputBuffering::PerLine;
+  settings.names = NameRules::Pc;
+  settings.format = line.format;
+  return settings;
 }
 
 int runInteractive(const CommandLine& line) {
-  TerminalConsole real;
-  Terminal* terminal = real.terminal.get();
+  RealConsole real(line);
   try {
-    real.sink = makeToneSink(line.sound, line.recordTonesPath,
-                             [terminal] { terminal->requestBell(); });
+    real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
     printLine(std::string("linefitter: ") + failure.what());
     return 1;
   }
   std::string why;
-  const bool opened = terminal->open(&why);
+  const bool opened = openFront(line, &real, &why);
   real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
-  Screen screen(terminal, real.tones.get());
-  Keyboard keyboard(terminal);
+  Screen screen(real.display(), real.tones.get());
+  Keyboard keyboard(real.keySource());
   ScreenDevices devices(&screen, &keyboard);
-  FileTable files(&devices, std::filesystem::current_path(),
-                  interactiveFileTableSettings(line));
+  KeyboardWait wait(&keyboard);
+  FileTableSettings fileSettings = interactiveFileTableSettings(line);
+  fileSettings.host.wait = &wait;
+  FileTable files(&devices, std::filesystem::current_path(), fileSettings);
   Console console{&screen, &keyboard, real.tones.get(), &files};
   Driver driver(&console);
   try {
     driver.run();
   } catch (const ProgramExit& exit) {
     // endProgram and reportFailure have closed the files and let the tones
-    // sound; an exit signal noted by the terminal ends the program without
-    // them, so its files are closed here, before the terminal comes back.
+    // sound; an exit signal noted by the front, or a closed window, ends
+    // the program without them, so its files are closed here, before the
+    // terminal comes back.
     try {
       files.closeAllFiles();
     } catch (const RunFailure&) {
       // The program ends either way; its report says why.
     }
-    real.tones.reset();
-    real.terminal.reset();
-    restoreTerminal();
+    real.tearDown();
     printLine(exit.report);
     if (!opened) printLine(why);
     return exit.status;
   } catch (...) {
     // Nothing else is expected here; still, no thread may outlive the
     // keyboard and screen it feeds, and the terminal must come back.
-    real.tones.reset();
-    real.terminal.reset();
-    restoreTerminal();
+    real.tearDown();
     throw;
   }
 }

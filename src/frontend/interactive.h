@@ -9,8 +9,10 @@ namespace lf {
 /// names by the PC's rules, the formats asked for.
 FileTableSettings interactiveFileTableSettings(const CommandLine& line);
 
-/// Runs the interactive program on the terminal with the sound and the
-/// formats of `line`; returns the exit status.
+/// Runs the interactive program in the terminal or the window, as
+/// `chooseFront` decides from `line.front`, with the sound and the formats
+/// of `line`; returns the exit status. When the front cannot be opened, the
+/// program's failure report is followed by a line saying what is needed.
 int runInteractive(const CommandLine& line);
 
 }  // namespace lf

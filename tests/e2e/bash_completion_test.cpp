@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "test_support.h"
 
@@ -123,6 +123,30 @@ TEST_F(BashCompletionTest, OptionsTheirValuesAndTheTwoNames) {
   }
 }
 
+// Every "-x" or "--name" that starts a word of `text` (after a blank, a
+// comma or "[").
+std::set<std::string> optionsNamedIn(const std::string& text) {
+  auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto inName = [&](char c) {
+    return isLower(c) || (c >= '0' && c <= '9') || c == '-';
+  };
+  std::set<std::string> named;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '-') continue;
+    if (at > 0 && std::string_view(" \t\n,[").find(text[at - 1]) ==
+                      std::string_view::npos) {
+      continue;
+    }
+    size_t name = at + 1 < text.size() && text[at + 1] == '-' ? at + 2 : at + 1;
+    if (name >= text.size() || !isLower(text[name])) continue;
+    size_t end = name;
+    while (end < text.size() && inName(text[end])) ++end;
+    named.insert(text.substr(at, end - at));
+    at = end;
+  }
+  return named;
+}
+
 TEST_F(BashCompletionTest, OffersEveryOptionThatTheHelpNames) {
   std::set<std::string> offered;
   for (std::string option : complete("linefitter -")) {
@@ -130,12 +154,7 @@ TEST_F(BashCompletionTest, OffersEveryOptionThatTheHelpNames) {
     offered.insert(option);
   }
   const std::string help = outputOf(std::string(LINEFITTER_BINARY) + " --help");
-  const std::regex optionPattern(R"((?:^|[\s,\[])(--?[a-z][a-z0-9-]*))");
-  std::set<std::string> named;
-  for (std::sregex_iterator it(help.begin(), help.end(), optionPattern), end;
-       it != end; ++it) {
-    named.insert((*it)[1]);
-  }
+  std::set<std::string> named = optionsNamedIn(help);
   ASSERT_TRUE(named.contains("--help")) << help;
   for (const std::string& option : named) {
     EXPECT_TRUE(offered.contains(option)) << option;

@@ -319,6 +319,13 @@ TEST(ConsoleTerminalTest, ResizeAsksToEnlargeAndDrawsAgain) {
   ASSERT_TRUE(
       term.waitForText("Please enlarge the terminal to at least 40 x 24"))
       << term.screenText();
+  // Narrower than the request: it goes on on the next rows.
+  term.resize(20, 20);
+  ASSERT_TRUE(term.waitFor([&] {
+    return term.termRow(1) == "Please enlarge the  " &&
+           term.termRow(2) == "terminal to at least" &&
+           term.termRow(3) == "40 x 24             ";
+  })) << term.screenText();
   term.resize(30, 50);
   ASSERT_TRUE(term.waitFor([&] {
     return term.pcText(1, 1, 8) == "TOP LEFT" &&

@@ -8,6 +8,7 @@
 //                            events on ("#n: L" / "#n: R")
 //   console_demo counter N   prints a counter N times as a job does, then
 //                            shows "DONE" and idles
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,8 +76,11 @@ class Demo {
       if (key == "q") console_.endProgram();
       if (key == "b") screen_.printText("\a");
       if (key == "c") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // Not null, which a sanitizer would report before the store: an
+        // address of the first page, which is never mapped, read from a
+        // volatile so that no compiler knows it.
+        volatile uintptr_t nowhere = 64;
+        *reinterpret_cast<volatile int*>(nowhere) = 1;
       }
     }
   }
@@ -119,12 +123,15 @@ class Demo {
     screen_.printText("DONE");
   }
 
+  // Members go in reverse order: the tone player (which rings the
+  // terminal's bell) before the terminal, and the terminal (whose key reader
+  // feeds the keyboard) before the keyboard.
   SystemClock clock_;
+  Keyboard keyboard_{&terminal_};
   Terminal terminal_{&clock_};
   std::unique_ptr<ToneSink> sink_;
   TonePlayer tones_{&clock_, sink_.get()};
   Screen screen_{&terminal_, &tones_};
-  Keyboard keyboard_{&terminal_};
   StdioDevices devices_;
   FileTable files_{&devices_, std::filesystem::current_path()};
   Console console_{&screen_, &keyboard_, &tones_, &files_};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "console/host_wait.h"
+#include "reformat/output_stage.h"
+
+namespace lf {
+
+/// Thrown when an exit signal stops the batch command's job.
+struct BatchStopped {
+  int signal;
+};
+
+/// The batch command's exit signals, SIGINT, SIGTERM and SIGHUP. While an
+/// object lives, each of them is noted instead of ending the process, so
+/// that the job stops at a line's end, closes its files and reports.
+///
+/// As the wait of the job's host files it gives a wait up (BatchStopped)
+/// when a signal comes: a read or a pause at the first one; a write, which
+/// always holds whole lines, goes on to its end and gives up only at a
+/// further signal. After `acknowledge`, every wait gives up only at a
+/// further signal, so that closing can still hand over the gathered lines.
+/// One object at a time.
+class BatchSignals : public HostWait {
+ public:
+  BatchSignals();
+  /// Puts back the handling that was in force before.
+  ~BatchSignals() override;
+  BatchSignals(const BatchSignals&) = delete;
+  BatchSignals& operator=(const BatchSignals&) = delete;
+
+  /// Throws BatchStopped when a signal has come that the job has not
+  /// stopped for yet.
+  void checkPoint() const;
+  /// The job has stopped for every signal so far.
+  void acknowledge();
+
+  void waitReady(int fd, short events) override;
+  void pause(std::chrono::milliseconds period) override;
+  void interrupted(short events) override;
+
+  /// "SIGTERM" for SIGTERM, and so on for the signals handled here.
+  static std::string nameOf(int signal);
+
+ private:
+  /// Throws BatchStopped when more signals have come than a wait for
+  /// `events` lets pass.
+  void giveUpIfDue(short events) const;
+  void drainWake() const;
+
+  int wakeRead_ = -1;
+  unsigned acknowledged_ = 0;
+};
+
+/// The batch job's output stage with a signal check point before each line
+/// that is read and each line that is written.
+class SignalCheckedStage : public OutputStage {
+ public:
+  SignalCheckedStage(OutputStage* inner, const BatchSignals* signals);
+
+  void countInputLine() override;
+  void emitLine(std::string_view outLine) override;
+
+ private:
+  OutputStage* inner_;
+  const BatchSignals* signals_;
+};
+
+}  // namespace lf

@@ -1,0 +1,150 @@
+#include "frontend/batch_signals.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "frontend/batch_command.h"
+#include "test_support.h"
+
+namespace lf {
+namespace {
+
+// The signal that a BatchStopped from `call` names, or nothing.
+template <typename Call>
+std::optional<int> stopSignal(Call call) {
+  try {
+    call();
+  } catch (const BatchStopped& stop) {
+    return stop.signal;
+  }
+  return std::nullopt;
+}
+
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0); }
+  ~Pipe() {
+    closeWrite();
+    ::close(ends_[0]);
+  }
+  int read() const { return ends_[0]; }
+  int write() const { return ends_[1]; }
+  void closeWrite() {
+    if (ends_[1] >= 0) ::close(ends_[1]);
+    ends_[1] = -1;
+  }
+  size_t queued() const {
+    int bytes = 0;
+    ::ioctl(ends_[0], FIONREAD, &bytes);
+    return static_cast<size_t>(bytes);
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+TEST(BatchSignalsTest, AReadStopsAtTheFirstSignalAWriteOnlyAtAFurtherOne) {
+  Pipe pipe;  // empty: never readable; writable
+  BatchSignals signals;
+  EXPECT_EQ(stopSignal([&] { signals.checkPoint(); }), std::nullopt);
+  EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.write(), POLLOUT); }),
+            std::nullopt);
+
+  ::raise(SIGTERM);
+  EXPECT_EQ(stopSignal([&] { signals.checkPoint(); }), SIGTERM);
+  EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.read(), POLLIN); }),
+            SIGTERM);
+  EXPECT_EQ(stopSignal([&] { signals.interrupted(POLLIN); }), SIGTERM);
+  EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.write(), POLLOUT); }),
+            std::nullopt);
+
+  ::raise(SIGINT);  // the first signal is still the one named
+  EXPECT_EQ(stopSignal([&] { signals.interrupted(POLLOUT); }), SIGTERM);
+
+  // Stopped: closing may still wait, until one more signal.
+  signals.acknowledge();
+  EXPECT_EQ(stopSignal([&] { signals.checkPoint(); }), std::nullopt);
+  EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.write(), POLLOUT); }),
+            std::nullopt);
+  ::raise(SIGHUP);
+  EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.write(), POLLOUT); }),
+            SIGTERM);
+}
+
+TEST(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {
+  Pipe pipe;
+  BatchSignals signals;
+  // To the waiting thread itself, which the signal then interrupts wherever
+  // it is.
+  std::thread sender(
+      [waiting = ::pthread_self()] { ::pthread_kill(waiting, SIGHUP); });
+  EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.read(), POLLIN); }),
+            SIGHUP);
+  sender.join();
+}
+
+TEST(BatchSignalsTest, PutsBackTheHandlingBefore) {
+  struct sigaction ignore {
+  }, before{}, after{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+  { BatchSignals signals; }
+  sigaction(SIGHUP, &before, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
+// Waits until the batch command has read everything queued in `pipe`.
+bool drained(const Pipe& pipe) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pipe.queued() > 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(BatchStopTest, SigtermInMidJobWritesTheWholeLinesAndExits143) {
+  test::TempDir dir;
+  Pipe input;
+  int error = ::open((dir.path() / "stderr").c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(error, 0);
+  int status = -1;
+  std::thread job([&] {
+    status = test::runBatch({"-m", "20", "-", (dir.path() / "out").string()},
+                            {input.read(), 1, error});
+  });
+  // Lines of exactly the margin are written as they come; the last one has
+  // no line end yet. Its block is all handled once the command asks for the
+  // next one: the byte written after it.
+  const std::string lines = test::marginLines(500, 20);
+  ASSERT_EQ(::write(input.write(), lines.data(), lines.size() / 2),
+            static_cast<ssize_t>(lines.size() / 2));
+  ASSERT_TRUE(drained(input));
+  std::string rest = lines.substr(lines.size() / 2) + "half a lin";
+  ASSERT_EQ(::write(input.write(), rest.data(), rest.size()),
+            static_cast<ssize_t>(rest.size()));
+  ASSERT_TRUE(drained(input));
+  ASSERT_EQ(::write(input.write(), "e", 1), 1);
+  ASSERT_TRUE(drained(input));
+  ::kill(::getpid(), SIGTERM);
+  job.join();
+  ::close(error);
+
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(dir.read("out"), lines);
+  EXPECT_EQ(dir.read("stderr"), "linefitter: stopped by SIGTERM\n");
+}
+
+}  // namespace
+}  // namespace lf

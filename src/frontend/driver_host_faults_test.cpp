@@ -1,0 +1,161 @@
+// Faults of the host's file calls, met by whole interactive jobs: each is
+// reported as a file failure of its kind, both files are closed, the lines
+// counted are in the output, and the next job runs.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/fake_console.h"
+#include "console/fake_host_calls.h"
+#include "console/screen.h"
+#include "console/text_file.h"
+#include "frontend/driver.h"
+#include "test_support.h"
+
+namespace lf {
+namespace {
+
+constexpr int kLines = 200;
+constexpr size_t kLineBytes = 22;  // 20 characters and CR LF
+
+// What the program showed and held each time it asked "Do Another?".
+struct AtQuestion {
+  std::string statusRow19;
+  bool inputOpen = true;
+  bool outputOpen = true;
+  int64_t savedLineCount = -1;
+  int failureKind = -1;
+  std::string output;
+};
+
+class QuestionWatch : public Display {
+ public:
+  bool hasTextMode(int) override { return true; }
+  void screenChanged(const Screen& screen) override {
+    bool asking = screen.rowText(21).find("Do Another?") != std::string::npos;
+    if (asking && !asking_) {
+      seen.push_back({screen.rowText(19).substr(0, 39), files->isOpen(1),
+                      files->isOpen(2), driver->counters().savedLineCount,
+                      driver->lastFailureKind(), dir->read("out.txt")});
+    }
+    asking_ = asking;
+  }
+
+  const FileTable* files = nullptr;
+  const Driver* driver = nullptr;
+  const test::TempDir* dir = nullptr;
+  std::vector<AtQuestion> seen;
+
+ private:
+  bool asking_ = false;
+};
+
+struct FaultCase {
+  const char* name;
+  void (*arm)(FaultyHostCalls*);
+  const char* message;  // on row 19
+  int kind;
+  int64_t saved;       // lines counted as saved
+  size_t outputBytes;  // of the output when the job ended
+};
+
+class HostFaultsTest : public testing::TestWithParam<FaultCase> {
+ protected:
+  static FileTableSettings withCalls(HostCalls* calls) {
+    FileTableSettings settings;
+    settings.host.calls = calls;
+    return settings;
+  }
+
+  test::TempDir dir;
+  FaultyHostCalls calls;
+  FakeClock clock;
+  QuestionWatch display;
+  FakeTones tones;
+  FakeKeySource keys{&clock};
+  FakeConsoleDevices devices;
+  Screen screen{&display, &tones};
+  Keyboard keyboard{&keys};
+  FileTable files{&devices, dir.path(), withCalls(&calls)};
+  Console console{&screen, &keyboard, &tones, &files};
+  Driver driver{&console};
+};
+
+TEST_P(HostFaultsTest, IsAFileFailureOfItsKindAndTheNextJobRuns) {
+  const FaultCase& c = GetParam();
+  const std::string input = test::marginLines(kLines, 20);
+  dir.write("in.txt", input);
+  display.files = &files;
+  display.driver = &driver;
+  display.dir = &dir;
+  c.arm(&calls);
+
+  keys.type(scanKey(scan::kF1));
+  keys.typeText("in.txt\rout.txt\r20\rN\r");
+  // The same job again: every answer is kept.
+  keys.typeText("Y\r\r\r\r");
+  try {
+    driver.run();
+  } catch (const ScriptExhausted&) {
+  }
+
+  ASSERT_EQ(display.seen.size(), 2u);
+  const AtQuestion& failed = display.seen[0];
+  std::string message(39, ' ');
+  message.replace(c.kind == 0 ? 15 : 7, std::string(c.message).size(),
+                  c.message);
+  EXPECT_EQ(failed.statusRow19, message);
+  EXPECT_EQ(failed.failureKind, c.kind);
+  EXPECT_FALSE(failed.inputOpen);
+  EXPECT_FALSE(failed.outputOpen);
+  EXPECT_EQ(failed.savedLineCount, c.saved);
+  EXPECT_EQ(failed.output, input.substr(0, c.outputBytes));
+  // Opening, reading, writing and closing were each interrupted.
+  if (calls.interruptEveryCall) {
+    EXPECT_GE(calls.interruptions, 8);
+  }
+
+  const AtQuestion& again = display.seen[1];
+  EXPECT_EQ(again.failureKind, 0);
+  EXPECT_EQ(again.savedLineCount, kLines);
+  EXPECT_EQ(again.output, input);
+  EXPECT_FALSE(again.inputOpen);
+  EXPECT_FALSE(again.outputOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HostFaultsTest,
+    testing::Values(
+        // Line 51 is read in part, then the read fails: 50 lines are out.
+        FaultCase{"ReadFaultInMidFile",
+                  [](FaultyHostCalls* c) { c->readFaultAt = 50 * 22 + 5; },
+                  "* Drive/File Name Error *", 72, 50, 50 * kLineBytes},
+        // The first block is read while opening.
+        FaultCase{"ReadFaultInTheFirstBlock",
+                  [](FaultyHostCalls* c) { c->readFaultAt = 0; },
+                  "* Drive/File Name Error *", 72, 0, 0},
+        // The failing line is counted, and not in the file.
+        FaultCase{"NoSpaceAtTheThirdWrite",
+                  [](FaultyHostCalls* c) { c->writeFaultAt = 3; },
+                  "* Drive/File Name Error *", 61, 3, 2 * kLineBytes},
+        // The bytes the disk took stay.
+        FaultCase{"ShortThirdWrite",
+                  [](FaultyHostCalls* c) {
+                    c->writeFaultAt = 3;
+                    c->shortWrite = true;
+                  },
+                  "* Drive/File Name Error *", 61, 3,
+                  2 * kLineBytes + kLineBytes / 2},
+        // Interrupted calls are made again: nothing fails.
+        FaultCase{"InterruptedCalls",
+                  [](FaultyHostCalls* c) { c->interruptEveryCall = true; },
+                  "Finished!", 0, kLines, kLines* kLineBytes}),
+    [](const testing::TestParamInfo<FaultCase>& info) {
+      return info.param.name;
+    });
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace lf {
+
+/// The front the user asked for on the command line.
+enum class FrontRequest { Either, Terminal, Window };
+
+/// Where an interactive run shows itself.
+enum class Front { Terminal, Window };
+
+/// The front of an interactive run: the one asked for; otherwise the
+/// terminal when standard input and output are a terminal, and the window
+/// when they are not (a start from a desktop menu).
+Front chooseFront(FrontRequest request, bool standardStreamsAreTerminal);
+
+/// Whether standard input and standard output are both a terminal.
+bool standardStreamsAreTerminal();
+
+}  // namespace lf

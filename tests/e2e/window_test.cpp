@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "console/window_renderer.h"
+#include "window_session.h"
+
+namespace lf::e2e {
+namespace {
+
+constexpr uint32_t kBlue = kVgaColours[1];
+constexpr uint32_t kRed = kVgaColours[4];
+constexpr uint32_t kYellow = kVgaColours[14];
+constexpr uint32_t kWhite = kVgaColours[15];
+constexpr int kFieldRow = 9;
+constexpr int kFieldColumn = 4;
+
+/// The program in its window on one X server shared by the suite's tests.
+/// A server that does not start fails every test: these tests must not
+/// pass by not running.
+class WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<XServer>(); }
+  static void TearDownTestSuite() { server.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server->error().empty()) << server->error();
+    session = std::make_unique<WindowSession>(server.get());
+  }
+
+  /// Starts the program with `args` and waits for its notice screen.
+  void start(const std::vector<std::string>& args) {
+    ASSERT_TRUE(session->start(args));
+    ASSERT_TRUE(session->waitForWindow()) << session->errors();
+    ASSERT_TRUE(session->waitForText(18, 6, "[Press Any Key To Continue]"))
+        << session->screenText() << session->errors();
+  }
+  /// Passes the notice screen and waits for the first field.
+  void passNotice() {
+    ASSERT_TRUE(session->keys({"space"}));
+    ASSERT_TRUE(session->waitForText(7, 3, "Input Drive.Path.File Name?"))
+        << session->screenText();
+  }
+  bool fieldShows(const std::string& text) {
+    return session->waitForText(kFieldRow, kFieldColumn, text);
+  }
+  std::string readFile(const std::string& name) const {
+    std::ifstream in(session->folder() / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static std::unique_ptr<XServer> server;
+  std::unique_ptr<WindowSession> session;
+};
+
+std::unique_ptr<XServer> WindowTest::server;
+
+TEST_F(WindowTest, RunsAJobTypedOnItsKeyboardInThePcColours) {
+  std::ofstream(session->folder() / "IN.TXT", std::ios::binary)
+      << "Line one of text\r\ncontinues here.\r\n\r\nSecond paragraph.\r\n";
+  start({"--window"});
+  passNotice();
+
+  bool coloured = session->waitFor([&](const WindowPicture& picture) {
+    const GlyphSet& glyphs = session->glyphs();
+    const ShownCell titleBar = picture.cell(2, 2, glyphs);
+    const ShownCell label = picture.cell(7, 3, glyphs);  // "I"
+    return titleBar.code == ' ' && titleBar.background == kRed &&
+           label.code == 'I' && label.foreground == kYellow &&
+           label.background == kBlue && picture.pixel(0, 0) == kBlue &&
+           picture.pixel(picture.width() - 1, picture.height() - 1) == kBlue;
+  });
+  EXPECT_TRUE(coloured) << session->screenText();
+
+  ASSERT_TRUE(session->type("IN.TXT"));
+  ASSERT_TRUE(session->keys({"Return"}));
+  ASSERT_TRUE(session->type("OUT.TXT"));
+  ASSERT_TRUE(session->keys({"Return", "6", "0", "Return", "N", "Return"}));
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(19, 16, "Finished!"))
+      << session->screenText();
+  EXPECT_TRUE(session->waitFor([&](const WindowPicture& picture) {
+    return picture.cell(19, 16, session->glyphs()).foreground == kWhite;
+  }));
+  EXPECT_EQ(readFile("OUT.TXT"),
+            "Line one of text continues here.\r\n   Second paragraph.\r\n");
+
+  ASSERT_TRUE(session->keys({"n"}));
+  EXPECT_EQ(session->exitStatus(), 0) << session->errors();
+}
+
+TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
+  start({"--window"});
+  passNotice();
+  ASSERT_TRUE(session->type("AB"));
+  ASSERT_TRUE(session->keys({"Num_Lock"}));
+  // Keypad 5 types its digit: Num Lock is on.
+  ASSERT_TRUE(session->keys({"KP_Begin"}));
+  ASSERT_TRUE(fieldShows("AB5")) << session->screenText();
+  // Keypad 4 moves onto the 5, which the X then overwrites.
+  ASSERT_TRUE(session->keys({"KP_Left"}));
+  ASSERT_TRUE(session->type("X"));
+  ASSERT_TRUE(fieldShows("ABX")) << session->screenText();
+  // Esc and a letter sent at once: Esc does nothing in a field and the
+  // letter is typed.
+  ASSERT_TRUE(session->keys({"Escape", "c"}));
+  ASSERT_TRUE(fieldShows("ABXc")) << session->screenText();
+}
+
+TEST_F(WindowTest, WithoutATerminalTheWindowOpensAndClosingItEndsAsAHangup) {
+  start({});
+  ASSERT_TRUE(session->closeWindow());
+  EXPECT_EQ(session->exitStatus(), 129) << session->errors();
+}
+
+TEST_F(WindowTest, WithoutADisplayTheReportSaysWhatIsNeeded) {
+  ASSERT_TRUE(session->start({"--window"}, false));
+  EXPECT_EQ(session->exitStatus(), 1);
+  const std::string errors = session->errors();
+  EXPECT_NE(errors.find("Error 5  at pgm-ctr: 1\n"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("a display for the window is needed"),
+            std::string::npos)
+      << errors;
+}
+
+}  // namespace
+}  // namespace lf::e2e

@@ -1,0 +1,148 @@
+// The engine over random text: no output line is longer than the margin,
+// the words come out in their order, a word reported as too long is longer
+// than the margin, and a second job on the same state writes what the
+// first one did.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/fake_console.h"
+#include "console/text_file.h"
+#include "fuzz_support.h"
+#include "reformat/engine.h"
+#include "reformat/job_settings.h"
+#include "reformat/output_stage.h"
+
+namespace {
+
+using lf::fuzz::check;
+
+class RecordingStage : public lf::OutputStage {
+ public:
+  void countInputLine() override {}
+  void emitLine(std::string_view outLine) override {
+    if (!outLine.empty()) lines.emplace_back(outLine);
+  }
+  std::vector<std::string> lines;
+};
+
+void appendWords(const std::string& text, std::vector<std::string>* words) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) words->push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+struct Job {
+  std::vector<std::string> lines;
+  bool tooLong = false;
+  size_t wordLength = 0;
+  bool longerThanBlock = false;
+};
+
+Job runJob(lf::Engine* engine, lf::FileTable* files, const std::string& bytes,
+           RecordingStage* stage) {
+  stage->lines.clear();
+  files->openStream(1, "in",
+                    std::make_unique<lf::fuzz::ChunkedInput>(
+                        bytes, std::vector<uint8_t>{}, true));
+  Job job;
+  try {
+    engine->reformatJob();
+    engine->finishInput();
+  } catch (const lf::WordTooLong& failure) {
+    job.tooLong = true;
+    job.wordLength = failure.wordLength;
+    job.longerThanBlock = failure.longerThanBlock;
+  }
+  files->closeFile(1);
+  job.lines = stage->lines;
+  return job;
+}
+
+// The words of the lines that the reader delivers, dot-command lines left
+// out.
+std::vector<std::string> inputWords(const std::string& bytes) {
+  lf::FakeConsoleDevices devices;
+  lf::FileTable files(&devices, "/");
+  files.openStream(1, "in",
+                   std::make_unique<lf::fuzz::ChunkedInput>(
+                       bytes, std::vector<uint8_t>{}, true));
+  std::vector<std::string> words;
+  std::string line;
+  while (!files.atEndOfInput(1)) {
+    files.readLine(1, &line);
+    if (!line.empty() && line.front() == '.') continue;
+    appendWords(line, &words);
+  }
+  return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider provider(data, size);
+  lf::JobSettings settings;
+  settings.marginWidth = provider.ConsumeIntegralInRange(2, 80);
+  settings.breakScanStart = settings.marginWidth + 1;
+  settings.pagefitterAnswer = provider.ConsumeBool() ? "Y" : "N";
+  const bool marked = lf::markedMode(settings);
+  // Words of a few letters, blanks, dots and line ends: the text the engine
+  // fits. A line feed comes only after a carriage return, so that the only
+  // character inside a line that trimming takes is the blank, which is also
+  // the only one that parts words.
+  std::string bytes;
+  for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
+    static constexpr const char* kAlphabet[] = {
+        "a", "b", "c", "d", "e", "f", " ", " ", ".", "\r\n", "\r", "\r\n\n"};
+    bytes += kAlphabet[b % std::size(kAlphabet)];
+  }
+
+  lf::FakeConsoleDevices devices;
+  lf::FileTable files(&devices, "/");
+  lf::EngineState state;
+  RecordingStage stage;
+  lf::Engine engine(&settings, &state, &files, &stage);
+  Job first = runJob(&engine, &files, bytes, &stage);
+
+  const size_t margin = static_cast<size_t>(settings.marginWidth);
+  std::vector<std::string> written;
+  for (const std::string& line : first.lines) {
+    check(line.size() <= margin, "no line is longer than the margin");
+    appendWords(marked && line.front() == '+' ? line.substr(1) : line,
+                &written);
+  }
+  std::vector<std::string> expected = inputWords(bytes);
+  check(written.size() <= expected.size(), "no word is added");
+  check(std::equal(written.begin(), written.end(), expected.begin()),
+        "the words are kept in their order");
+  if (first.tooLong) {
+    check(first.wordLength > margin, "a too-long word is over the margin");
+    auto longWord =
+        std::find_if(expected.begin() + written.size(), expected.end(),
+                     [&](const std::string& w) { return w.size() > margin; });
+    check(longWord != expected.end(), "a too-long word is in the input");
+    check(first.longerThanBlock ? longWord->size() >= first.wordLength
+                                : longWord->size() == first.wordLength,
+          "the reported length is the word's");
+  } else {
+    check(written == expected, "every word is written");
+  }
+
+  // The next job starts as the driver prepares it.
+  state.carryLine.clear();
+  state.paragraphFlag = false;
+  Job second = runJob(&engine, &files, bytes, &stage);
+  check(second.lines == first.lines && second.tooLong == first.tooLong &&
+            second.wordLength == first.wordLength,
+        "a second job on the same state writes what the first did");
+  return 0;
+}

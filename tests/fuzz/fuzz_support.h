@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/byte_stream.h"
+
+namespace lf::fuzz {
+
+/// The bytes of a string in reads of sizes a fuzzer chose (a pipe that
+/// delivers what it has), with or without a size known at opening (a
+/// regular file).
+class ChunkedInput : public ByteInput {
+ public:
+  ChunkedInput(std::string bytes, std::vector<uint8_t> chunks, bool sized)
+      : bytes_(std::move(bytes)), chunks_(std::move(chunks)), sized_(sized) {}
+
+  size_t read(char* buffer, size_t size) override {
+    size_t chunk = chunks_.empty() ? size : chunks_[reads_++ % chunks_.size()];
+    size_t n =
+        std::min({size, std::max<size_t>(chunk, 1), bytes_.size() - next_});
+    std::copy_n(bytes_.data() + next_, n, buffer);
+    next_ += n;
+    return n;
+  }
+  std::optional<uint64_t> sizeAtOpening() const override {
+    if (!sized_) return std::nullopt;
+    return bytes_.size();
+  }
+  void close() override {}
+
+ private:
+  std::string bytes_;
+  std::vector<uint8_t> chunks_;
+  bool sized_;
+  size_t next_ = 0;
+  size_t reads_ = 0;
+};
+
+/// Stops the fuzzer with `what` when `condition` does not hold.
+void check(bool condition, const char* what);
+
+/// `bytes` as characters, those from `from` up turned into characters of
+/// `common`, so that the characters a rule turns on come often.
+std::string biased(const std::vector<uint8_t>& bytes, uint8_t from,
+                   std::string_view common);
+
+}  // namespace lf::fuzz

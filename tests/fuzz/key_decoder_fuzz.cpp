@@ -1,0 +1,43 @@
+// The key decoder gives the same keys whether the terminal's bytes arrive
+// at once or in pieces, as long as no piece waits past the escape delay.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider provider(data, size);
+  const bool utf8 = provider.ConsumeBool();
+  std::vector<uint8_t> cuts =
+      provider.ConsumeBytes<uint8_t>(provider.ConsumeIntegralInRange(0, 16));
+  // Escape sequences are made common: ESC, "[", "O", digits, ";", "~".
+  const std::string bytes = lf::fuzz::biased(
+      provider.ConsumeRemainingBytes<uint8_t>(), 0xe0, "\x1b[O15;~AD");
+
+  std::vector<lf::Key> whole;
+  lf::KeyDecoder once(utf8);
+  once.feed(bytes, &whole);
+  once.timeout(&whole);
+
+  std::vector<lf::Key> pieces;
+  lf::KeyDecoder split(utf8);
+  size_t at = 0;
+  for (size_t i = 0; at < bytes.size(); ++i) {
+    size_t length = cuts.empty() ? 1 : cuts[i % cuts.size()] % 8 + 1;
+    split.feed(std::string_view(bytes).substr(at, length), &pieces);
+    at += length;
+  }
+  split.timeout(&pieces);
+
+  lf::fuzz::check(pieces == whole, "the same keys in pieces as at once");
+  lf::fuzz::check(!once.holding() && !split.holding(),
+                  "nothing is held after the escape delay");
+  for (const lf::Key& key : whole) {
+    lf::fuzz::check(key.size() == 1 || (key.size() == 2 && key[0] == '\0'),
+                    "a key is one character or code 0 and a scan code");
+  }
+  return 0;
+}
