@@ -2,7 +2,8 @@
 
 namespace lf {
 
-FileOutputStage::FileOutputStage(FileTable* files, Counters* counters)
-    : files_(files), counters_(counters) {}
+FileOutputStage::FileOutputStage(FileTable* files, Counters* counters,
+                                 const LineCheck* check)
+    : files_(files), counters_(counters), check_(check) {}
 
 }  // namespace lf

@@ -5,6 +5,7 @@
 
 #include "console/text_file.h"
 #include "reformat/counters.h"
+#include "reformat/line_check.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
@@ -14,14 +15,21 @@ namespace lf {
 /// and inline, so that the engine, which knows it, calls it directly.
 class FileOutputStage final : public OutputStage {
  public:
-  FileOutputStage(FileTable* files, Counters* counters);
+  /// `check`, where given, runs before each line read and each line
+  /// handed on, before anything else.
+  FileOutputStage(FileTable* files, Counters* counters,
+                  const LineCheck* check = nullptr);
 
   /// Adds 1 to `inputLineCount`.
-  void countInputLine() override { counters_->inputLineCount += 1; }
+  void countInputLine() override {
+    if (check_ != nullptr) check_->checkPoint();
+    counters_->inputLineCount += 1;
+  }
   /// An empty line returns at once. Otherwise adds 1 to `savedLineCount`,
   /// then writes the line as it stands, blanks at the end included; a write
   /// failure propagates as RunFailure with the line already counted.
   void emitLine(std::string_view outLine) override {
+    if (check_ != nullptr) check_->checkPoint();
     if (outLine.empty()) return;
     counters_->savedLineCount += 1;
     files_->writeLine(FileTable::kOutputFile, outLine);
@@ -30,6 +38,7 @@ class FileOutputStage final : public OutputStage {
  private:
   FileTable* files_;
   Counters* counters_;
+  const LineCheck* check_;
 };
 
 }  // namespace lf
