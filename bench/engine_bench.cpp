@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "console/byte_stream.h"
 #include "console/memory_input.h"
@@ -22,7 +23,7 @@ namespace {
 class DiscardingStage : public OutputStage {
  public:
   void countInputLine() override { ++lines; }
-  void emitLine(const std::string& outLine) override {
+  void emitLine(std::string_view outLine) override {
     benchmark::DoNotOptimize(outLine.data());
     bytes += outLine.size();
   }

@@ -302,32 +302,24 @@ std::unique_ptr<ByteOutput> openNullOutput() {
 
 GatheredOutput::GatheredOutput(std::unique_ptr<ByteOutput> inner,
                                size_t capacity)
-    : inner_(std::move(inner)), capacity_(capacity) {
-  held_.reserve(capacity_);
-}
+    : inner_(std::move(inner)),
+      capacity_(capacity),
+      held_(new char[capacity]) {}
 
 void GatheredOutput::write(std::string_view bytes) { write(bytes, {}); }
 
 void GatheredOutput::write(std::string_view text, std::string_view end) {
-  size_t size = text.size() + end.size();
-  if (held_.size() + size > capacity_) flush();
-  if (size >= capacity_) {
-    inner_->write(text, end);
-  } else {
-    held_.append(text);
-    held_.append(end);
-  }
+  if (append(text, end)) return;
+  flush();
+  if (!append(text, end)) inner_->write(text, end);
 }
 
 void GatheredOutput::flush() {
-  if (held_.empty()) return;
-  try {
-    inner_->write(held_);
-  } catch (...) {
-    held_.clear();
-    throw;
-  }
-  held_.clear();
+  if (used_ == 0) return;
+  const std::string_view held(held_.get(), used_);
+  // A failed hand-over drops what was held all the same.
+  used_ = 0;
+  inner_->write(held);
 }
 
 void GatheredOutput::close() {

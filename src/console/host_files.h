@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -59,6 +60,26 @@ class GatheredOutput : public ByteOutput {
   explicit GatheredOutput(std::unique_ptr<ByteOutput> inner,
                           size_t capacity = 64 * 1024);
 
+  /// Takes `text` and `end` when they fit in the room left, inline: a
+  /// line seldom needs more than that. False leaves them to `write`.
+  bool append(std::string_view text, std::string_view end) {
+    const size_t size = text.size() + end.size();
+    if (used_ + size > capacity_) return false;
+    char* at = held_.get() + used_;
+    // A view without bytes may have no address, which memcpy must not get.
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    // A line end of a byte or two is stored without a call.
+    if (end.size() > 2) {
+      std::memcpy(at, end.data(), end.size());
+    } else if (!end.empty()) {
+      at[0] = end[0];
+      at[end.size() - 1] = end.back();
+    }
+    used_ += size;
+    return true;
+  }
+
   void write(std::string_view bytes) override;
   void write(std::string_view text, std::string_view end) override;
   void flush() override;
@@ -70,7 +91,10 @@ class GatheredOutput : public ByteOutput {
  private:
   std::unique_ptr<ByteOutput> inner_;
   size_t capacity_;
-  std::string held_;
+  // Plain storage rather than a string: a line is two copies into it, with
+  // none of a string's checks and no zeroing.
+  std::unique_ptr<char[]> held_;
+  size_t used_ = 0;
 };
 
 }  // namespace lf

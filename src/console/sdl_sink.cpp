@@ -38,11 +38,14 @@ class QuietStderr {
 }  // namespace
 
 std::unique_ptr<SdlSink> SdlSink::open() {
+  std::unique_ptr<SdlAudio> sdl = SdlAudio::load();
+  if (!sdl) return nullptr;
   // The terminal owns the signals; SDL must not take them over.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  std::unique_ptr<SdlSink> sink(new SdlSink());
+  if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  std::unique_ptr<SdlSink> sink(new SdlSink(std::move(sdl)));
+  SdlAudio& audio = *sink->sdl_;
   sink->spec_.freq = 44100;
   sink->spec_.format = AUDIO_S16SYS;
   sink->spec_.channels = 1;
@@ -50,12 +53,10 @@ std::unique_ptr<SdlSink> SdlSink::open() {
   sink->spec_.callback = &SdlSink::fill;
   sink->spec_.userdata = sink.get();
   SDL_AudioSpec have{};
-  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &sink->spec_, &have,
-                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (sink->device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
+  sink->device_ = audio.openAudioDevice(nullptr, 0, &sink->spec_, &have,
+                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  // Without a device the sink's end quits the audio subsystem again.
+  if (sink->device_ == 0) return nullptr;
   sink->spec_.freq = have.freq;
   sink->wave_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
   sink->output_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
@@ -67,32 +68,32 @@ std::unique_ptr<SdlSink> SdlSink::open() {
 
 SdlSink::~SdlSink() {
   drainAndClose();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_->quitSubSystem(SDL_INIT_AUDIO);
 }
 
 // Every silence closes the device, so a run starts exactly when it is closed.
 void SdlSink::sound(int frequency, Clock::Duration duration) {
   if (device_ == 0) {
     QuietStderr quiet;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+    device_ = sdl_->openAudioDevice(nullptr, 0, &spec_, nullptr, 0);
     if (device_ == 0) return;  // the player keeps the time all the same
     // The device opens paused: its callback touches nothing until it runs.
     output_->reset();
     segments_.push_back(
         {0, int64_t{wave_->sampleRate()} * kLeadMilliseconds / 1000});
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->pauseAudioDevice(device_, 0);
   }
   int64_t samples = wave_->samplesFor(duration);
-  SDL_LockAudioDevice(device_);
+  sdl_->lockAudioDevice(device_);
   segments_.push_back({frequency, samples});
-  SDL_UnlockAudioDevice(device_);
+  sdl_->unlockAudioDevice(device_);
 }
 
 void SdlSink::silence(Clock::Duration cut) {
   if (cut > Clock::Duration{0} && device_ != 0) {
-    SDL_LockAudioDevice(device_);
+    sdl_->lockAudioDevice(device_);
     segments_.clear();
-    SDL_UnlockAudioDevice(device_);
+    sdl_->unlockAudioDevice(device_);
   }
   wave_->reset();
   drainAndClose();
@@ -102,17 +103,17 @@ void SdlSink::drainAndClose() {
   if (device_ == 0) return;
   // Lets the run, which sounds a little late, finish.
   for (int waited = 0; waited < kDrainLimitMilliseconds; waited += 5) {
-    SDL_LockAudioDevice(device_);
+    sdl_->lockAudioDevice(device_);
     bool empty = segments_.empty();
-    SDL_UnlockAudioDevice(device_);
+    sdl_->unlockAudioDevice(device_);
     if (empty) break;
-    SDL_Delay(5);
+    sdl_->delay(5);
   }
   closeDevice();
 }
 
 void SdlSink::closeDevice() {
-  SDL_CloseAudioDevice(device_);
+  sdl_->closeAudioDevice(device_);
   device_ = 0;
   segments_.clear();
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 
+#include "console/sdl_audio.h"
 #include "console/square_wave.h"
 #include "console/tone_sink.h"
 
@@ -16,7 +18,8 @@ namespace lf {
 /// so that the device never runs dry between back-to-back sounds.
 class SdlSink : public ToneSink {
  public:
-  /// Opens the default audio device; nullptr when none can be opened.
+  /// Loads SDL2 and opens the default audio device; nullptr when SDL2 is
+  /// missing or no device can be opened.
   static std::unique_ptr<SdlSink> open();
   ~SdlSink() override;
   SdlSink(const SdlSink&) = delete;
@@ -33,13 +36,14 @@ class SdlSink : public ToneSink {
     int64_t samples;
   };
 
-  SdlSink() = default;
+  explicit SdlSink(std::unique_ptr<SdlAudio> sdl) : sdl_(std::move(sdl)) {}
   /// The device's callback: fills `bytes` from the segments.
   static void fill(void* self, Uint8* bytes, int length);
   /// Waits (a little) for the queued sound to play, then closes the device.
   void drainAndClose();
   void closeDevice();
 
+  std::unique_ptr<SdlAudio> sdl_;
   SDL_AudioSpec spec_{};                // what every opening asks for
   SDL_AudioDeviceID device_ = 0;        // 0 while closed
   std::unique_ptr<SquareWave> wave_;    // counts on the player's side

@@ -184,7 +184,9 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->format = outputFormatFor(
       input && input->input ? input->format : TextFormat{}, settings_.format);
   if (settings_.buffering == OutputBuffering::Gathered) {
-    output = std::make_unique<GatheredOutput>(std::move(output));
+    auto gathered = std::make_unique<GatheredOutput>(std::move(output));
+    file->gathered = gathered.get();
+    output = std::move(gathered);
   }
   if (file->format.byteOrderMark) {
     try {
@@ -333,7 +335,7 @@ void FileTable::skipPending(TextFile& file) {
   }
 }
 
-bool FileTable::atEndOfInput(int fileNumber) {
+bool FileTable::endTest(int fileNumber) {
   return guarded("atEndOfInput", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
     if (file.pending != TextFile::Pending::Nothing) skipPending(file);
@@ -343,15 +345,93 @@ bool FileTable::atEndOfInput(int fileNumber) {
 
 PieceEnd FileTable::readLine(int fileNumber, std::string* line) {
   return guarded("readLine", fileNumber, [&] {
+    return readInto(openFile(fileNumber, TextFile::Direction::Reading), line);
+  });
+}
+
+PieceEnd FileTable::readCopied(int fileNumber, std::string_view* line) {
+  return guarded("readLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Reading);
-    if (file.pending != TextFile::Pending::Nothing) skipPending(file);
-    if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
-    if (file.format.isPcText()) {
-      readPcPiece(file, line);
+    if (file.pending == TextFile::Pending::Nothing && file.carried.empty() &&
+        takeWholeLine(file, line)) {
       return PieceEnd::Line;
     }
-    return readLongLine(file, line);
+    const PieceEnd end = readInto(file, &file.copied);
+    *line = file.copied;
+    return end;
   });
+}
+
+PieceEnd FileTable::readInto(TextFile& file, std::string* line) {
+  if (file.pending != TextFile::Pending::Nothing) skipPending(file);
+  if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
+  if (file.format.isPcText()) {
+    readPcPiece(file, line);
+    return PieceEnd::Line;
+  }
+  return readLongLine(file, line);
+}
+
+// The common line: its end is in the block, and with PC line ends it is no
+// longer than a piece and holds no line feed right before its carriage
+// return. Everything else is left to the byte rules of `readInto`, which
+// then starts from the same place.
+bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
+  const char* start = file.block.data() + file.next;
+  const size_t left = file.fill - file.next;
+  if (file.format.lineEnds == LineEnds::Unix) {
+    const char* stop =
+        static_cast<const char*>(std::memchr(start, kLineFeed, left));
+    if (stop == nullptr) return false;
+    file.next += static_cast<size_t>(stop - start) + 1;
+    if (stop != start && stop[-1] == kCarriageReturn) --stop;
+    *line = std::string_view(start, static_cast<size_t>(stop - start));
+    return true;
+  }
+  const size_t limit = file.format.isPcText() ? kMaxLine : kBlockSize;
+  const char* stop = static_cast<const char*>(
+      std::memchr(start, kCarriageReturn, std::min(left, limit)));
+  if (stop == nullptr || (stop != start && stop[-1] == kLineFeed)) {
+    return false;
+  }
+  *line = std::string_view(start, static_cast<size_t>(stop - start));
+  file.next += static_cast<size_t>(stop - start) + 1;
+  skipLineFeeds(file);
+  return true;
+}
+
+size_t FileTable::skipEmptyLines(int fileNumber) {
+  TextFile* file = readyInput(fileNumber);
+  if (file == nullptr) return 0;
+  const char* const first = file->block.data();
+  const char* at = first + file->next;
+  const char* const end = first + file->fill;
+  size_t lines = 0;
+  if (file->format.lineEnds == LineEnds::Unix) {
+    // A carriage return before the line feed belongs to the line end.
+    for (;;) {
+      if (at < end && *at == kLineFeed) {
+        ++at;
+      } else if (end - at >= 2 && at[0] == kCarriageReturn &&
+                 at[1] == kLineFeed) {
+        at += 2;
+      } else {
+        break;
+      }
+      ++lines;
+    }
+    file->next = static_cast<size_t>(at - first);
+    return lines;
+  }
+  while (at < end && *at == kCarriageReturn) {
+    ++at;
+    ++lines;
+    while (at < end && *at == kLineFeed) ++at;
+  }
+  file->next = static_cast<size_t>(at - first);
+  // The next block may go on with line feeds of the last line's end.
+  if (lines > 0 && at == end) file->pending = TextFile::Pending::LineFeeds;
+  return lines;
 }
 
 // PC text: a line, or a piece of 255 bytes of a longer one.
@@ -462,7 +542,7 @@ bool FileTable::collectUnixLine(TextFile& file, std::string* line,
   }
 }
 
-void FileTable::writeLine(int fileNumber, std::string_view text) {
+void FileTable::writeThrough(int fileNumber, std::string_view text) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
     file.output->write(text, lineEndBytes(file.format.lineEnds));

@@ -11,6 +11,7 @@
 
 #include "console/byte_stream.h"
 #include "console/file_names.h"
+#include "console/host_files.h"
 #include "console/host_wait.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
@@ -25,6 +26,8 @@ struct TextFile {
   std::string name;  // as given to the opening
   std::unique_ptr<ByteInput> input;
   std::unique_ptr<ByteOutput> output;
+  /// `output` itself when it gathers lines: taken straight into its buffer.
+  GatheredOutput* gathered = nullptr;
   std::vector<char> block;  // fetched bytes
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
@@ -43,6 +46,9 @@ struct TextFile {
   /// Outside PC text: the start of the next piece of a line that was too
   /// long for one block and was cut.
   std::string carried;
+  /// A line handed out as a view that could not be one into `block`: it
+  /// spans two blocks, or its bytes are not delivered as they stand.
+  std::string copied;
 };
 
 /// Whether written lines reach the host one by one (the interactive
@@ -123,12 +129,40 @@ class FileTable {
   /// file open for reading.
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteOutput> output);
-  bool atEndOfInput(int fileNumber);
+  bool atEndOfInput(int fileNumber) {
+    // Decided here, without a call, for every line but a block's last.
+    return readyInput(fileNumber) == nullptr && endTest(fileNumber);
+  }
   /// Replaces `*line` with the next line or piece of a line, without its
   /// line end, reusing its storage; tells whether its line goes on.
   PieceEnd readLine(int fileNumber, std::string* line);
+  /// As the other `readLine`, but points `*line` at the line where it
+  /// lies, copying it only where it must: valid until the next call on
+  /// the file.
+  PieceEnd readLine(int fileNumber, std::string_view* line) {
+    if (TextFile* file = readyInput(fileNumber);
+        file != nullptr && takeWholeLine(*file, line)) {
+      return PieceEnd::Line;
+    }
+    return readCopied(fileNumber, line);
+  }
+  /// Consumes the lines that follow and hold nothing but their line end,
+  /// as far as the fetched bytes reach, and tells how many: each is one
+  /// `readLine` that would give an empty line. 0 where anything else is to
+  /// be done first.
+  size_t skipEmptyLines(int fileNumber);
   /// Writes `text` and the line end of the file's format.
-  void writeLine(int fileNumber, std::string_view text);
+  void writeLine(int fileNumber, std::string_view text) {
+    // A gathered line that fits in the room left is taken without a call.
+    if (fileNumber >= 1 && fileNumber <= kMaxFileNumber) {
+      if (TextFile* file = files_[fileNumber].get();
+          file != nullptr && file->gathered != nullptr &&
+          file->gathered->append(text, lineEndBytes(file->format.lineEnds))) {
+        return;
+      }
+    }
+    writeThrough(fileNumber, text);
+  }
   /// The format of the open file under `fileNumber`: detected (or chosen)
   /// for an input; for an output, the input's as the settings adjust it.
   const TextFormat& format(int fileNumber);
@@ -159,6 +193,26 @@ class FileTable {
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);
   static void skipPending(TextFile& file);
+  /// The input under `fileNumber` when its next line may be taken from
+  /// the fetched bytes at once; nullptr when anything else is to be done
+  /// or checked first.
+  TextFile* readyInput(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > kMaxFileNumber) return nullptr;
+    TextFile* file = files_[fileNumber].get();
+    if (file == nullptr || file->direction != TextFile::Direction::Reading ||
+        file->pending != TextFile::Pending::Nothing || !file->carried.empty() ||
+        file->next >= file->fill) {
+      return nullptr;
+    }
+    return file;
+  }
+  bool endTest(int fileNumber);
+  void writeThrough(int fileNumber, std::string_view text);
+  PieceEnd readCopied(int fileNumber, std::string_view* line);
+  PieceEnd readInto(TextFile& file, std::string* line);
+  /// Takes the next line as a view into the block when it ends there and
+  /// holds none of the bytes that need the rules of a slow read.
+  static bool takeWholeLine(TextFile& file, std::string_view* line);
   static void readPcPiece(TextFile& file, std::string* line);
   PieceEnd readLongLine(TextFile& file, std::string* line);
   static bool collectPcLine(TextFile& file, std::string* line, size_t limit);

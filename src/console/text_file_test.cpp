@@ -219,6 +219,51 @@ TEST_F(TextFileTest, BlockBoundariesChangeNothing) {
   EXPECT_EQ(readAll(), expected);
 }
 
+// The lines as views, with the runs of empty lines that follow an empty
+// one taken at once, as the engine reads them.
+std::vector<std::string> viewsOf(FileTable& table) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (!table.atEndOfInput(1)) {
+    table.readLine(1, &line);
+    lines.emplace_back(line);
+    if (!line.empty()) continue;
+    for (size_t n = table.skipEmptyLines(1); n > 0; --n) lines.emplace_back();
+  }
+  return lines;
+}
+
+TEST_F(TextFileTest, ViewsAndSkippedEmptyLinesAgreeWithCopiedLines) {
+  std::string bytes;
+  uint32_t seed = 54321;
+  const std::vector<std::string> pieces = {
+      "text", " ",    "\r\n",     "\r\n\r\n\r\n",       "\r",
+      "\n",   "\n\r", "\r\n\n\n", std::string(300, 'x')};
+  while (bytes.size() < 200000) {
+    seed = seed * 1103515245 + 12345;
+    bytes += pieces[(seed >> 16) % pieces.size()];
+  }
+  for (LineEnds lineEnds : {LineEnds::Pc, LineEnds::Unix}) {
+    FileTableSettings settings;
+    settings.format.lineEnds = lineEnds;
+    settings.format.encoding = Encoding::Cp437;
+    for (size_t chunk : {size_t{1}, size_t{7}, size_t{65536}}) {
+      FileTable copied(&devices, dir.path(), settings);
+      copied.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
+      std::vector<std::string> expected;
+      std::string line;
+      while (!copied.atEndOfInput(1)) {
+        copied.readLine(1, &line);
+        expected.push_back(line);
+      }
+      FileTable viewed(&devices, dir.path(), settings);
+      viewed.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
+      EXPECT_EQ(viewsOf(viewed), expected)
+          << "chunk " << chunk << ", line ends " << static_cast<int>(lineEnds);
+    }
+  }
+}
+
 TEST_F(TextFileTest, BinaryBytesPassThroughBothWays) {
   std::string content;
   for (int b = 0; b < 256; ++b) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -214,6 +215,30 @@ TEST(SdlSinkTest, TheDeviceIsOpenOnlyWhileARunSounds) {
   EXPECT_TRUE(sink->deviceOpen());
   sink->silence(milliseconds(5));
   EXPECT_FALSE(sink->deviceOpen());
+}
+
+/// Whether the SDL2 library is mapped into this process.
+bool sdlLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libSDL2") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(SdlSinkTest, SdlIsLoadedOnlyWhenAudioIsOpened) {
+  if (sdlLoaded()) {
+    GTEST_SKIP() << "SDL2 is already loaded: linked into this binary, or "
+                    "loaded by an earlier test of this process";
+  }
+  makeToneSink(SoundMode::Bell, {}, {});
+  makeToneSink(SoundMode::Off, {}, {});
+  EXPECT_FALSE(sdlLoaded());
+  AudioDriver driver("dummy");
+  auto sink = makeToneSink(SoundMode::Auto, {}, {});
+  EXPECT_NE(dynamic_cast<SdlSink*>(sink.get()), nullptr);
+  EXPECT_TRUE(sdlLoaded());
 }
 
 }  // namespace

@@ -246,14 +246,19 @@ bool Utf8Rules::allAscii(std::string_view text) {
   // Gathering the high bits of every word and testing once is cheaper on
   // the short texts of a line than stopping at the first high bit.
   uint64_t high = 0;
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word;
+  if (text.size() < 8) {
+    for (char c : text) high |= static_cast<uint8_t>(c);
+    return (high & 0x80) == 0;
+  }
+  uint64_t word;
+  for (size_t at = 0; at + 8 <= text.size(); at += 8) {
     memcpy(&word, text.data() + at, sizeof word);
     high |= word;
   }
-  for (; at < text.size(); ++at) high |= static_cast<uint8_t>(text[at]);
-  return (high & kHighBits) == 0 && (high & 0x80) == 0;
+  // The last eight bytes, overlapping the words before: no byte loop.
+  memcpy(&word, text.data() + text.size() - 8, sizeof word);
+  high |= word;
+  return (high & kHighBits) == 0;
 }
 
 size_t Utf8Rules::columns(std::string_view text) {

@@ -42,9 +42,8 @@ class BatchJob {
         devices_(descriptors.input, descriptors.output, host()),
         files_(&devices_, std::filesystem::current_path(), fileSettings(line)),
         settings_(batchJobSettings(line)),
-        stage_(&files_, &counters_),
-        checkedStage_(&stage_, &signals_),
-        engine_(&settings_, &state_, &files_, &checkedStage_) {}
+        stage_(&files_, &counters_, &signals_),
+        engine_(&settings_, &state_, &files_, &stage_) {}
 
   int run() {
     try {
@@ -163,7 +162,6 @@ class BatchJob {
   EngineState state_;
   Counters counters_;
   FileOutputStage stage_;
-  SignalCheckedStage checkedStage_;
   Engine engine_;
 };
 

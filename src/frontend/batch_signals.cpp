@@ -120,18 +120,4 @@ std::string BatchSignals::nameOf(int signal) {
   }
 }
 
-SignalCheckedStage::SignalCheckedStage(OutputStage* inner,
-                                       const BatchSignals* signals)
-    : inner_(inner), signals_(signals) {}
-
-void SignalCheckedStage::countInputLine() {
-  signals_->checkPoint();
-  inner_->countInputLine();
-}
-
-void SignalCheckedStage::emitLine(const std::string& outLine) {
-  signals_->checkPoint();
-  inner_->emitLine(outLine);
-}
-
 }  // namespace lf

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/host_wait.h"
-#include "reformat/output_stage.h"
+#include "reformat/line_check.h"
 
 namespace lf {
 
@@ -23,7 +23,7 @@ struct BatchStopped {
 /// further signal. After `acknowledge`, every wait gives up only at a
 /// further signal, so that closing can still hand over the gathered lines.
 /// One object at a time.
-class BatchSignals : public HostWait {
+class BatchSignals : public HostWait, public LineCheck {
  public:
   BatchSignals();
   /// Puts back the handling that was in force before.
@@ -33,7 +33,7 @@ class BatchSignals : public HostWait {
 
   /// Throws BatchStopped when a signal has come that the job has not
   /// stopped for yet.
-  void checkPoint() const;
+  void checkPoint() const override;
   /// The job has stopped for every signal so far.
   void acknowledge();
 
@@ -52,20 +52,6 @@ class BatchSignals : public HostWait {
 
   int wakeRead_ = -1;
   unsigned acknowledged_ = 0;
-};
-
-/// The batch job's output stage with a signal check point before each line
-/// that is read and each line that is written.
-class SignalCheckedStage : public OutputStage {
- public:
-  SignalCheckedStage(OutputStage* inner, const BatchSignals* signals);
-
-  void countInputLine() override;
-  void emitLine(const std::string& outLine) override;
-
- private:
-  OutputStage* inner_;
-  const BatchSignals* signals_;
 };
 
 }  // namespace lf

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/text_file.h"
+#include "reformat/file_output_stage.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
 
@@ -21,22 +22,32 @@ constexpr auto isTrimChar = [](char c) {
   return code < 33 || code > 126;
 };
 
+// `*into` becomes `head`, a blank when `blank` is set, and `tail`: a resize
+// within its reserved room and a copy of each part, cheaper than a
+// string's assign and appends.
+void join(std::string* into, std::string_view head, bool blank,
+          std::string_view tail) {
+  into->resize(head.size() + (blank ? 1 : 0) + tail.size());
+  char* at = into->data();
+  // An empty view may have no address, which memcpy must not get.
+  if (!head.empty()) memcpy(at, head.data(), head.size());
+  at += head.size();
+  if (blank) *at++ = ' ';
+  memcpy(at, tail.data(), tail.size());
+}
+
 // The PC's rules: one byte is one column, codes outside "!" to "~" are
 // trimmed, and a blank is the only place to break.
 struct PcRules {
   static constexpr size_t kLongestPiece = FileTable::kMaxLine;
 
-  // Removes the trim characters at both ends of `line` with at most two
-  // erases; a line of nothing but trim characters becomes empty.
-  static void trim(std::string* line) {
-    auto first = std::find_if_not(line->begin(), line->end(), isTrimChar);
-    if (first == line->end()) {
-      line->clear();
-      return;
-    }
-    auto last = std::find_if_not(line->rbegin(), line->rend(), isTrimChar);
-    line->erase(last.base(), line->end());
-    line->erase(line->begin(), first);
+  // `line` without the trim characters at both ends; a line of nothing but
+  // trim characters becomes empty.
+  static std::string_view trim(std::string_view line) {
+    auto first = std::find_if_not(line.begin(), line.end(), isTrimChar);
+    if (first == line.end()) return {};
+    auto last = std::find_if_not(line.rbegin(), line.rend(), isTrimChar);
+    return std::string_view(first, last.base());
   }
   static size_t leadingTrim(std::string_view text) {
     return static_cast<size_t>(
@@ -67,19 +78,17 @@ class Utf8TextRules {
 
   explicit Utf8TextRules(Utf8Rules* rules) : rules_(rules) {}
 
-  static void trim(std::string* line) {
+  static std::string_view trim(std::string_view line) {
     // Most lines start and end with a printable ASCII character.
-    if (!line->empty() && !isTrimChar(line->front()) &&
-        !isTrimChar(line->back())) {
-      return;
+    if (!line.empty() && !isTrimChar(line.front()) &&
+        !isTrimChar(line.back())) {
+      return line;
     }
-    const size_t lead = Utf8Rules::leadingTrim(*line);
-    if (lead == line->size()) {
-      line->clear();
-      return;
-    }
-    line->erase(line->size() - Utf8Rules::trailingTrim(*line));
-    line->erase(0, lead);
+    const size_t lead = Utf8Rules::leadingTrim(line);
+    if (lead == line.size()) return {};
+    line.remove_suffix(Utf8Rules::trailingTrim(line));
+    line.remove_prefix(lead);
+    return line;
   }
   static size_t leadingTrim(std::string_view text) {
     return Utf8Rules::leadingTrim(text);
@@ -128,25 +137,36 @@ Engine::Engine(const JobSettings* settings, EngineState* state,
     : settings_(settings), state_(state), files_(files), output_(output) {}
 
 void Engine::reformatJob() {
-  if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
-    Utf8TextRules rules(&utf8_);
-    run(rules);
+  // The batch command's stage is called directly, without a virtual call
+  // per line; any other through its interface.
+  if (auto* fileStage = dynamic_cast<FileOutputStage*>(output_)) {
+    runWith(*fileStage);
   } else {
-    PcRules rules;
-    run(rules);
+    runWith(*output_);
   }
 }
 
-template <typename Rules>
-void Engine::run(Rules& rules) {
+template <typename Stage>
+void Engine::runWith(Stage& stage) {
+  if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
+    Utf8TextRules rules(&utf8_);
+    run(rules, stage);
+  } else {
+    PcRules rules;
+    run(rules, stage);
+  }
+}
+
+template <typename Rules, typename Stage>
+void Engine::run(Rules& rules, Stage& stage) {
   const size_t margin = static_cast<size_t>(settings_->marginWidth);
   const bool marked = markedMode(*settings_);
   std::string& workLine = state_->workLine;
   std::string& carryLine = state_->carryLine;
   std::string& outLine = state_->outLine;
-  // Capacity for the longest text ever fitted: a carried text, one blank and
-  // the longest piece the reader hands out. `workLine` and `carryLine`
-  // trade buffers, so both get it. Reserved once; later jobs find it in
+  // Capacity for the longest text ever joined: a carried text, one blank
+  // and the longest piece the reader hands out; the carried rest of such a
+  // text may take as many bytes. Reserved once; later jobs find it in
   // place.
   const size_t longest = Rules::kLongestPiece + margin + 1;
   workLine.reserve(longest);
@@ -162,60 +182,77 @@ void Engine::run(Rules& rules) {
   // Whether the carried text is plain bytes to the rules, so that a joined
   // line is when its new part is.
   bool carryAsBytes = rules.asBytes(carryLine);
+  // The line as the reader hands it out, in its block where it can: a text
+  // line that joins no carried text is fitted where it lies.
+  std::string_view line;
   while (!files_->atEndOfInput(FileTable::kInputFile)) {
     const bool first = !midLine;
-    if (first) output_->countInputLine();
-    const PieceEnd end = files_->readLine(FileTable::kInputFile, &workLine);
+    if (first) stage.countInputLine();
+    const PieceEnd end = files_->readLine(FileTable::kInputFile, &line);
     midLine = end != PieceEnd::Line;
     if (first) {
-      dropping = !workLine.empty() && workLine.front() == '.';
+      dropping = !line.empty() && line.front() == '.';
       lineHadText = false;
     }
     if (dropping) continue;
     if (end == PieceEnd::WordCut) {
-      throw WordTooLong(rules.columns(workLine), true);
+      throw WordTooLong(rules.columns(line), true);
     }
     const bool continuesText = lineHadText;
-    const bool cutAtBlank = !workLine.empty() && workLine.front() == ' ';
-    rules.trim(&workLine);
-    if (workLine.empty()) {
+    const bool cutAtBlank = !line.empty() && line.front() == ' ';
+    // An ASCII line trims the same under the PC's rules, and fastest so;
+    // one that is not may still be once trimmed.
+    bool lineAsBytes = rules.asBytes(line);
+    if (lineAsBytes) {
+      line = PcRules::trim(line);
+    } else {
+      line = rules.trim(line);
+      lineAsBytes = rules.asBytes(line);
+    }
+    if (line.empty()) {
       if (midLine || lineHadText) continue;
-      if (state_->paragraphFlag) continue;
-      state_->paragraphFlag = true;
-      if (!marked) {
-        outLine.assign(carryLine);
-        carryLine.clear();
-        output_->emitLine(outLine);
-      } else if (!carryLine.empty()) {
-        outLine.assign(1, '+');
-        outLine.append(carryLine);
-        carryLine.clear();
-        output_->emitLine(outLine);
+      if (!state_->paragraphFlag) {
+        state_->paragraphFlag = true;
+        if (!marked) {
+          outLine.assign(carryLine);
+          carryLine.clear();
+          stage.emitLine(outLine);
+        } else if (!carryLine.empty()) {
+          outLine.assign(1, '+');
+          outLine.append(carryLine);
+          carryLine.clear();
+          stage.emitLine(outLine);
+        }
+      }
+      // Further empty lines change nothing but the count: taken at once.
+      for (size_t n = files_->skipEmptyLines(FileTable::kInputFile); n > 0;
+           --n) {
+        stage.countInputLine();
       }
       continue;
     }
     lineHadText = true;
-    const bool asBytes =
-        rules.asBytes(workLine) && (carryAsBytes || carryLine.empty());
+    const bool asBytes = lineAsBytes && (carryAsBytes || carryLine.empty());
+    std::string_view text = line;
     if (continuesText && !cutAtBlank) {
       // Cut next to a wide character: the pieces meet without a blank.
-      carryLine.append(workLine);
-      workLine.swap(carryLine);
+      join(&workLine, carryLine, false, line);
       carryLine.clear();
+      text = workLine;
     } else if (state_->paragraphFlag) {
+      workLine.assign(line);
       openParagraph();
+      text = workLine;
     } else if (!carryLine.empty()) {
-      // Appending to the carried text and trading buffers moves no text.
-      carryLine.push_back(' ');
-      carryLine.append(workLine);
-      workLine.swap(carryLine);
+      join(&workLine, carryLine, true, line);
       carryLine.clear();
+      text = workLine;
     }
     if (asBytes) {
       PcRules bytes;
-      fitWorkLine(bytes, margin);
+      fitText(bytes, stage, text, margin);
     } else {
-      fitWorkLine(rules, margin);
+      fitText(rules, stage, text, margin);
     }
     carryAsBytes = asBytes;
   }
@@ -233,43 +270,32 @@ void Engine::openParagraph() {
   state_->paragraphFlag = false;
 }
 
-template <typename Rules>
-void Engine::fitWorkLine(Rules& rules, size_t margin) {
-  std::string& workLine = state_->workLine;
-  std::string& outLine = state_->outLine;
-  // The text still to fit begins at `start`; the pieces before it have been
-  // handed on. Keeping an offset instead of erasing them moves no text.
-  size_t start = 0;
-  while (rules.wider(std::string_view(workLine).substr(start), margin)) {
-    const std::string_view rest = std::string_view(workLine).substr(start);
-    std::optional<size_t> cut = rules.findBreak(rest, margin);
+template <typename Rules, typename Stage>
+void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
+                     size_t margin) {
+  // The pieces before `text` have been handed on; it is never copied but
+  // for the short rest that is carried.
+  while (rules.wider(text, margin)) {
+    std::optional<size_t> cut = rules.findBreak(text, margin);
     if (!cut) {
-      // No place to break within the margin: the rest's first word is the
-      // long one.
-      const size_t wordEnd = rules.firstWordEnd(rest);
+      // No place to break within the margin: the first word is the long
+      // one.
+      const size_t wordEnd = rules.firstWordEnd(text);
       if (settings_->longWords == LongWords::Stop) {
-        throw WordTooLong(rules.columns(rest.substr(0, wordEnd)));
+        throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
       }
       cut = wordEnd;
     }
-    // Clearing and appending into the reserved room is cheaper than a
-    // general assignment.
-    outLine.clear();
-    outLine.append(rest.data(), *cut);
+    stage.emitLine(text.substr(0, *cut));
     // The break blank and the trim characters after it are skipped; the
     // last character is never a trim character, so something is left
     // unless a long word kept whole was the last.
-    start += *cut + rules.leadingTrim(rest.substr(*cut));
-    output_->emitLine(outLine);
+    text.remove_prefix(*cut + rules.leadingTrim(text.substr(*cut)));
   }
-  const std::string_view rest = std::string_view(workLine).substr(start);
-  if (rules.columns(rest) == margin) {
-    outLine.assign(rest);
-    output_->emitLine(outLine);
-  } else if (start == 0) {
-    state_->carryLine.swap(workLine);
+  if (rules.columns(text) == margin) {
+    stage.emitLine(text);
   } else {
-    state_->carryLine.assign(rest);
+    state_->carryLine.assign(text);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "console/utf8_rules.h"
 
@@ -16,7 +17,7 @@ struct JobSettings;
 struct EngineState {
   std::string workLine;   // the text being fitted
   std::string carryLine;  // text waiting to be joined with the next line
-  std::string outLine;    // the line handed to emitLine
+  std::string outLine;    // a line handed to emitLine that is built for it
   bool paragraphFlag = false;
 };
 
@@ -53,13 +54,18 @@ class Engine {
   void openParagraph();
 
  private:
-  // The main loop under the text rules of the input's encoding.
-  template <typename Rules>
-  void run(Rules& rules);
-  // Emits or carries `workLine`, cutting it at the last place to break
-  // within the margin for as long as it is wider than the margin.
-  template <typename Rules>
-  void fitWorkLine(Rules& rules, size_t margin);
+  // The main loop through `stage` (the output stage, or the batch
+  // command's own type of it), under the text rules of the input's
+  // encoding.
+  template <typename Stage>
+  void runWith(Stage& stage);
+  template <typename Rules, typename Stage>
+  void run(Rules& rules, Stage& stage);
+  // Emits or carries `text`, cutting it at the last place to break within
+  // the margin for as long as it is wider than the margin.
+  template <typename Rules, typename Stage>
+  void fitText(Rules& rules, Stage& stage, std::string_view text,
+               size_t margin);
 
   const JobSettings* settings_;
   EngineState* state_;

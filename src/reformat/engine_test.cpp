@@ -6,6 +6,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/fake_console.h"
@@ -22,12 +23,12 @@ namespace {
 class RecordingStage : public OutputStage {
  public:
   void countInputLine() override { ++counted; }
-  void emitLine(const std::string& outLine) override {
+  void emitLine(std::string_view outLine) override {
     if (state != nullptr) {
       EXPECT_TRUE(state->carryLine.empty()) << "carried text while emitting";
       checkStorage();
     }
-    emitted.push_back(outLine);
+    emitted.emplace_back(outLine);
     if (static_cast<int>(emitted.size()) == throwOnEmit) {
       throw std::runtime_error("stop");
     }

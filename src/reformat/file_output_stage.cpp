@@ -1,19 +1,9 @@
 #include "reformat/file_output_stage.h"
 
-#include "console/text_file.h"
-#include "reformat/counters.h"
-
 namespace lf {
 
-FileOutputStage::FileOutputStage(FileTable* files, Counters* counters)
-    : files_(files), counters_(counters) {}
-
-void FileOutputStage::countInputLine() { counters_->inputLineCount += 1; }
-
-void FileOutputStage::emitLine(const std::string& outLine) {
-  if (outLine.empty()) return;
-  counters_->savedLineCount += 1;
-  files_->writeLine(FileTable::kOutputFile, outLine);
-}
+FileOutputStage::FileOutputStage(FileTable* files, Counters* counters,
+                                 const LineCheck* check)
+    : files_(files), counters_(counters), check_(check) {}
 
 }  // namespace lf

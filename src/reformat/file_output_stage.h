@@ -1,30 +1,44 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "console/text_file.h"
+#include "reformat/counters.h"
+#include "reformat/line_check.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
 
-class FileTable;
-struct Counters;
-
 /// The output stage without a screen: counts the lines read and writes every
-/// finished line that is not empty to the output file, counting it.
-class FileOutputStage : public OutputStage {
+/// finished line that is not empty to the output file, counting it. Final
+/// and inline, so that the engine, which knows it, calls it directly.
+class FileOutputStage final : public OutputStage {
  public:
-  FileOutputStage(FileTable* files, Counters* counters);
+  /// `check`, where given, runs before each line read and each line
+  /// handed on, before anything else.
+  FileOutputStage(FileTable* files, Counters* counters,
+                  const LineCheck* check = nullptr);
 
   /// Adds 1 to `inputLineCount`.
-  void countInputLine() override;
+  void countInputLine() override {
+    if (check_ != nullptr) check_->checkPoint();
+    counters_->inputLineCount += 1;
+  }
   /// An empty line returns at once. Otherwise adds 1 to `savedLineCount`,
   /// then writes the line as it stands, blanks at the end included; a write
   /// failure propagates as RunFailure with the line already counted.
-  void emitLine(const std::string& outLine) override;
+  void emitLine(std::string_view outLine) override {
+    if (check_ != nullptr) check_->checkPoint();
+    if (outLine.empty()) return;
+    counters_->savedLineCount += 1;
+    files_->writeLine(FileTable::kOutputFile, outLine);
+  }
 
  private:
   FileTable* files_;
   Counters* counters_;
+  const LineCheck* check_;
 };
 
 }  // namespace lf

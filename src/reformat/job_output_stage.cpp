@@ -35,7 +35,7 @@ void JobOutputStage::countInputLine() {
   showCount(kProcessingRow, counters_->inputLineCount);
 }
 
-void JobOutputStage::emitLine(const std::string& outLine) {
+void JobOutputStage::emitLine(std::string_view outLine) {
   if (!console_->keyboard->readKey().empty()) abortJob();
   if (outLine.empty()) return;
   ++counters_->savedLineCount;

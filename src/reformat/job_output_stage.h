@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "reformat/output_stage.h"
 
@@ -32,7 +33,7 @@ class JobOutputStage : public OutputStage {
   /// Tests the keyboard once without waiting: a waiting key is consumed and
   /// the job is aborted (throws JobAborted). Otherwise a non-empty line is
   /// counted, shown on row 21 and written with its line end.
-  void emitLine(const std::string& outLine) override;
+  void emitLine(std::string_view outLine) override;
   /// Clears the status rows, closes both job files, empties `carryLine` and
   /// throws JobAborted.
   [[noreturn]] void abortJob();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lf {
 
@@ -13,7 +14,7 @@ class OutputStage {
   virtual void countInputLine() = 0;
   /// One finished line. An empty line writes and counts nothing. May throw
   /// to end the job (a key press, a write failure).
-  virtual void emitLine(const std::string& outLine) = 0;
+  virtual void emitLine(std::string_view outLine) = 0;
 };
 
 }  // namespace lf

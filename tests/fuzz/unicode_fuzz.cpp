@@ -26,8 +26,8 @@ using lf::fuzz::check;
 class RecordingStage : public lf::OutputStage {
  public:
   void countInputLine() override {}
-  void emitLine(const std::string& outLine) override {
-    if (!outLine.empty()) lines.push_back(outLine);
+  void emitLine(std::string_view outLine) override {
+    if (!outLine.empty()) lines.emplace_back(outLine);
   }
   std::vector<std::string> lines;
 };
