@@ -22,8 +22,9 @@ constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 constexpr size_t kPiece = 255;
 
-// The lines that reading delivers, one per read.
-std::vector<std::string> readLines(const std::string& input) {
+}  // namespace
+
+std::vector<std::string> readPcLines(const std::string& input) {
   std::string data = input.substr(0, input.find(kCtrlZ));
   std::vector<std::string> lines;
   size_t at = 0;
@@ -53,6 +54,8 @@ std::vector<std::string> readLines(const std::string& input) {
   return lines;
 }
 
+namespace {
+
 bool isTrim(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code < 33 || code > 126;
@@ -77,7 +80,7 @@ class Job {
   explicit Job(const ModelSettings& settings) : settings_(settings) {}
 
   JobResult run(const std::string& input) {
-    for (std::string work : readLines(input)) {
+    for (std::string work : readPcLines(input)) {
       if (!work.empty() && work.front() == '.') continue;
       if (!takeLine(work)) return {output_, true};
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace lf::model {
 
@@ -20,6 +21,11 @@ struct JobResult {
   bool wordTooLong = false;
   bool operator==(const JobResult&) const = default;
 };
+
+/// The lines that reading PC text delivers, one per read, byte by byte: a
+/// CR ends a line (LF CR stays inside one), the LFs after it go with it, a
+/// Ctrl-Z ends the data, and a longer line comes in pieces of 255 bytes.
+std::vector<std::string> readPcLines(const std::string& input);
 
 /// The rules of reading PC text and re-flowing it, written out step by step
 /// and byte by byte with nothing shared with the engine or the reader: the

@@ -437,14 +437,18 @@ size_t FileTable::skipEmptyLines(int fileNumber) {
 // PC text: a line, or a piece of 255 bytes of a longer one.
 void FileTable::readPcPiece(TextFile& file, std::string* line) {
   line->clear();
+  if (!takePcBytes(file, line, kMaxLine)) endPiece(file);
+}
+
+// Takes the bytes of a line with PC line ends into `line` up to `limit`
+// bytes; true when the line ended first (its line end consumed, or the
+// data ended).
+bool FileTable::takePcBytes(TextFile& file, std::string* line, size_t limit) {
   for (;;) {
-    if (line->size() == kMaxLine) {
-      endPiece(file);
-      return;
-    }
-    if (!hasByte(file)) return;
+    if (line->size() >= limit) return false;
+    if (!hasByte(file)) return true;
     const char* start = file.block.data() + file.next;
-    size_t span = std::min(kMaxLine - line->size(), file.fill - file.next);
+    size_t span = std::min(limit - line->size(), file.fill - file.next);
     const char* stop =
         static_cast<const char*>(std::memchr(start, kCarriageReturn, span));
     size_t taken = stop ? static_cast<size_t>(stop - start) : span;
@@ -457,7 +461,7 @@ void FileTable::readPcPiece(TextFile& file, std::string* line) {
       continue;
     }
     skipLineFeeds(file);
-    return;
+    return true;
   }
 }
 
@@ -488,34 +492,16 @@ PieceEnd FileTable::readLongLine(TextFile& file, std::string* line) {
 // bytes; true when the line ended (its line end consumed, or the data
 // ended), false when the limit came first.
 bool FileTable::collectPcLine(TextFile& file, std::string* line, size_t limit) {
-  for (;;) {
-    if (!hasByte(file)) return true;
-    if (line->size() >= limit) {
-      // A carriage return after a line feed belongs to the line.
-      if (file.block[file.next] != kCarriageReturn ||
-          (!line->empty() && line->back() == kLineFeed)) {
-        return false;
-      }
-      ++file.next;
-      skipLineFeeds(file);
-      return true;
-    }
-    const char* start = file.block.data() + file.next;
-    size_t span = std::min(limit - line->size(), file.fill - file.next);
-    const char* stop =
-        static_cast<const char*>(std::memchr(start, kCarriageReturn, span));
-    size_t taken = stop ? static_cast<size_t>(stop - start) : span;
-    line->append(start, taken);
-    file.next += taken;
-    if (!stop) continue;
-    ++file.next;
-    if (!line->empty() && line->back() == kLineFeed) {
-      line->push_back(kCarriageReturn);
-      continue;
-    }
-    skipLineFeeds(file);
-    return true;
+  if (takePcBytes(file, line, limit) || !hasByte(file)) return true;
+  // At the limit, a carriage return that follows is the line's end, unless
+  // it follows a line feed, which keeps it inside the line.
+  if (file.block[file.next] != kCarriageReturn ||
+      (!line->empty() && line->back() == kLineFeed)) {
+    return false;
   }
+  ++file.next;
+  skipLineFeeds(file);
+  return true;
 }
 
 // Collects the rest of a line with Unix line ends: a line feed ends it, and

@@ -215,6 +215,7 @@ class FileTable {
   static bool takeWholeLine(TextFile& file, std::string_view* line);
   static void readPcPiece(TextFile& file, std::string* line);
   PieceEnd readLongLine(TextFile& file, std::string* line);
+  static bool takePcBytes(TextFile& file, std::string* line, size_t limit);
   static bool collectPcLine(TextFile& file, std::string* line, size_t limit);
   static bool collectUnixLine(TextFile& file, std::string* line, size_t limit);
 

@@ -20,6 +20,7 @@
 #include "console/host_errors.h"
 #include "console/host_files.h"
 #include "console/run_failure.h"
+#include "engine_model.h"
 #include "test_support.h"
 
 namespace lf {
@@ -149,38 +150,6 @@ TEST_F(TextFileTest, ReadsLinesByTheLineFormat) {
   }
 }
 
-// A plain byte-at-a-time reading of the line rules, to compare the block
-// reader against across block and piece boundaries.
-std::vector<std::string> referenceLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t end = std::min(bytes.find('\x1a'), bytes.size());
-  size_t at = 0;
-  auto skipLineFeeds = [&] {
-    while (at < end && bytes[at] == '\n') ++at;
-  };
-  while (at < end) {
-    std::string line;
-    for (;;) {
-      if (line.size() == 255) {
-        if (at < end && bytes[at] == '\r') {
-          ++at;
-          skipLineFeeds();
-        }
-        break;
-      }
-      if (at == end) break;
-      char c = bytes[at++];
-      if (c == '\r' && !(line.size() > 0 && line.back() == '\n')) {
-        skipLineFeeds();
-        break;
-      }
-      line.push_back(c);
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 TEST_F(TextFileTest, BlockBoundariesChangeNothing) {
   std::string bytes;
   uint32_t seed = 12345;
@@ -193,7 +162,7 @@ TEST_F(TextFileTest, BlockBoundariesChangeNothing) {
   bytes +=
       "\x1a"
       "never";
-  std::vector<std::string> expected = referenceLines(bytes);
+  std::vector<std::string> expected = model::readPcLines(bytes);
   // A stream is judged on its first line, so the format is given: these
   // are the PC text rules.
   FileTableSettings settings;

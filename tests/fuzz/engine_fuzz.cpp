@@ -22,15 +22,6 @@ namespace {
 
 using lf::fuzz::check;
 
-class RecordingStage : public lf::OutputStage {
- public:
-  void countInputLine() override {}
-  void emitLine(std::string_view outLine) override {
-    if (!outLine.empty()) lines.emplace_back(outLine);
-  }
-  std::vector<std::string> lines;
-};
-
 void appendWords(const std::string& text, std::vector<std::string>* words) {
   size_t at = 0;
   while (at < text.size()) {
@@ -49,7 +40,7 @@ struct Job {
 };
 
 Job runJob(lf::Engine* engine, lf::FileTable* files, const std::string& bytes,
-           RecordingStage* stage) {
+           lf::fuzz::RecordingStage* stage) {
   stage->lines.clear();
   files->openStream(1, "in",
                     std::make_unique<lf::fuzz::ChunkedInput>(
@@ -71,16 +62,8 @@ Job runJob(lf::Engine* engine, lf::FileTable* files, const std::string& bytes,
 // The words of the lines that the reader delivers, dot-command lines left
 // out.
 std::vector<std::string> inputWords(const std::string& bytes) {
-  lf::FakeConsoleDevices devices;
-  lf::FileTable files(&devices, "/");
-  files.openStream(1, "in",
-                   std::make_unique<lf::fuzz::ChunkedInput>(
-                       bytes, std::vector<uint8_t>{}, true));
   std::vector<std::string> words;
-  std::string line;
-  while (!files.atEndOfInput(1)) {
-    files.readLine(1, &line);
-    if (!line.empty() && line.front() == '.') continue;
+  for (const std::string& line : lf::fuzz::textLines(bytes)) {
     appendWords(line, &words);
   }
   return words;
@@ -90,10 +73,7 @@ std::vector<std::string> inputWords(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  lf::JobSettings settings;
-  settings.marginWidth = provider.ConsumeIntegralInRange(2, 80);
-  settings.breakScanStart = settings.marginWidth + 1;
-  settings.pagefitterAnswer = provider.ConsumeBool() ? "Y" : "N";
+  const lf::JobSettings settings = lf::fuzz::consumeJobSettings(&provider);
   const bool marked = lf::markedMode(settings);
   // Words of a few letters, blanks, dots and line ends: the text the engine
   // fits. A line feed comes only after a carriage return, so that the only
@@ -109,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::FakeConsoleDevices devices;
   lf::FileTable files(&devices, "/");
   lf::EngineState state;
-  RecordingStage stage;
+  lf::fuzz::RecordingStage stage;
   lf::Engine engine(&settings, &state, &files, &stage);
   Job first = runJob(&engine, &files, bytes, &stage);
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include "console/fake_console.h"
 
 namespace lf::fuzz {
 
@@ -9,6 +12,30 @@ void check(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "property broken: %s\n", what);
   std::abort();
+}
+
+JobSettings consumeJobSettings(FuzzedDataProvider* provider) {
+  JobSettings settings;
+  settings.marginWidth = provider->ConsumeIntegralInRange(2, 80);
+  settings.breakScanStart = settings.marginWidth + 1;
+  settings.pagefitterAnswer = provider->ConsumeBool() ? "Y" : "N";
+  return settings;
+}
+
+std::vector<std::string> textLines(const std::string& bytes,
+                                   const FileTableSettings& settings) {
+  FakeConsoleDevices devices;
+  FileTable files(&devices, "/", settings);
+  files.openStream(
+      1, "in",
+      std::make_unique<ChunkedInput>(bytes, std::vector<uint8_t>{}, true));
+  std::vector<std::string> lines;
+  std::string line;
+  while (!files.atEndOfInput(1)) {
+    files.readLine(1, &line);
+    if (line.empty() || line.front() != '.') lines.push_back(line);
+  }
+  return lines;
 }
 
 std::string biased(const std::vector<uint8_t>& bytes, uint8_t from,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -8,6 +10,9 @@
 #include <vector>
 
 #include "console/byte_stream.h"
+#include "console/text_file.h"
+#include "reformat/job_settings.h"
+#include "reformat/output_stage.h"
 
 namespace lf::fuzz {
 
@@ -40,6 +45,24 @@ class ChunkedInput : public ByteInput {
   size_t next_ = 0;
   size_t reads_ = 0;
 };
+
+/// Keeps every line the engine writes, empty ones left out.
+class RecordingStage : public OutputStage {
+ public:
+  void countInputLine() override {}
+  void emitLine(std::string_view outLine) override {
+    if (!outLine.empty()) lines.emplace_back(outLine);
+  }
+  std::vector<std::string> lines;
+};
+
+/// A margin from 2 to 80 and either mode, taken from the front of the data.
+JobSettings consumeJobSettings(FuzzedDataProvider* provider);
+
+/// The lines the reader delivers of `bytes` under `settings`, dot-command
+/// lines left out.
+std::vector<std::string> textLines(const std::string& bytes,
+                                   const FileTableSettings& settings = {});
 
 /// Stops the fuzzer with `what` when `condition` does not hold.
 void check(bool condition, const char* what);

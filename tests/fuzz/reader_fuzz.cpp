@@ -8,48 +8,8 @@
 
 #include "console/fake_console.h"
 #include "console/text_file.h"
+#include "engine_model.h"
 #include "fuzz_support.h"
-
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr size_t kMaxLine = 255;
-
-// The lines of `bytes` as the rules deliver them, one byte at a time: a CR
-// ends a line (LF CR stays inside one), the LFs after it go with it, a
-// Ctrl-Z ends the data, and a line is cut into pieces of 255 bytes.
-std::vector<std::string> modelLines(const std::string& bytes) {
-  const std::string data = bytes.substr(0, bytes.find('\x1a'));
-  std::vector<std::string> lines;
-  size_t at = 0;
-  auto skipLineFeeds = [&] {
-    while (at < data.size() && data[at] == kLf) ++at;
-  };
-  while (at < data.size()) {
-    std::string line;
-    for (;;) {
-      if (line.size() == kMaxLine) {
-        if (at < data.size() && data[at] == kCr) {
-          ++at;
-          skipLineFeeds();
-        }
-        break;
-      }
-      if (at == data.size()) break;
-      char c = data[at++];
-      if (c == kCr && !(line.size() > 0 && line.back() == kLf)) {
-        skipLineFeeds();
-        break;
-      }
-      line.push_back(c);
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
@@ -74,10 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lf::fuzz::check(files.atEndOfInput(1) == false,
                     "the end test consumes nothing");
     files.readLine(1, &line);
-    lf::fuzz::check(line.size() <= kMaxLine, "a line holds at most 255 bytes");
+    lf::fuzz::check(line.size() <= lf::FileTable::kMaxLine,
+                    "a line holds at most 255 bytes");
     lines.push_back(line);
   }
   files.closeFile(1);
-  lf::fuzz::check(lines == modelLines(bytes), "the lines of the model");
+  lf::fuzz::check(lines == lf::model::readPcLines(bytes),
+                  "the lines of the model");
   return 0;
 }

@@ -23,15 +23,6 @@ namespace {
 
 using lf::fuzz::check;
 
-class RecordingStage : public lf::OutputStage {
- public:
-  void countInputLine() override {}
-  void emitLine(std::string_view outLine) override {
-    if (!outLine.empty()) lines.emplace_back(outLine);
-  }
-  std::vector<std::string> lines;
-};
-
 // The pieces the text is made of: Latin letters with precomposed and
 // combining accents, ideographs, kana and their punctuation, blanks and
 // other white space, dot commands, invalid and cut sequences, line ends.
@@ -79,16 +70,8 @@ std::string withoutWhiteSpace(std::string_view text) {
 // What the reader delivers of `bytes` outside dot-command lines, joined.
 std::string inputText(const std::string& bytes,
                       const lf::FileTableSettings& settings) {
-  lf::FakeConsoleDevices devices;
-  lf::FileTable files(&devices, "/", settings);
-  files.openStream(1, "in",
-                   std::make_unique<lf::fuzz::ChunkedInput>(
-                       bytes, std::vector<uint8_t>{}, true));
   std::string text;
-  std::string line;
-  while (!files.atEndOfInput(1)) {
-    files.readLine(1, &line);
-    if (!line.empty() && line.front() == '.') continue;
+  for (const std::string& line : lf::fuzz::textLines(bytes, settings)) {
     text += line;
   }
   return text;
@@ -98,10 +81,7 @@ std::string inputText(const std::string& bytes,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  lf::JobSettings settings;
-  settings.marginWidth = provider.ConsumeIntegralInRange(2, 80);
-  settings.breakScanStart = settings.marginWidth + 1;
-  settings.pagefitterAnswer = provider.ConsumeBool() ? "Y" : "N";
+  const lf::JobSettings settings = lf::fuzz::consumeJobSettings(&provider);
   const bool marked = lf::markedMode(settings);
   std::string bytes;
   for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
@@ -117,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::make_unique<lf::fuzz::ChunkedInput>(
                        bytes, std::vector<uint8_t>{}, true));
   lf::EngineState state;
-  RecordingStage stage;
+  lf::fuzz::RecordingStage stage;
   lf::Engine engine(&settings, &state, &files, &stage);
   bool tooWide = false;
   size_t wordColumns = 0;
