@@ -46,18 +46,18 @@ std::unique_ptr<SdlSink> SdlSink::open() {
   if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SdlSink> sink(new SdlSink(std::move(sdl)));
   SdlAudio& audio = *sink->sdl_;
-  sink->spec_.freq = 44100;
-  sink->spec_.format = AUDIO_S16SYS;
-  sink->spec_.channels = 1;
-  sink->spec_.samples = 512;
-  sink->spec_.callback = &SdlSink::fill;
-  sink->spec_.userdata = sink.get();
+  sink->wanted_.freq = 44100;
+  sink->wanted_.format = AUDIO_S16SYS;
+  sink->wanted_.channels = 1;
+  sink->wanted_.samples = 512;
+  sink->wanted_.callback = &SdlSink::fill;
+  sink->wanted_.userdata = sink.get();
   SDL_AudioSpec have{};
-  sink->device_ = audio.openAudioDevice(nullptr, 0, &sink->spec_, &have,
+  sink->device_ = audio.openAudioDevice(nullptr, 0, &sink->wanted_, &have,
                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   // Without a device the sink's end quits the audio subsystem again.
   if (sink->device_ == 0) return nullptr;
-  sink->spec_.freq = have.freq;
+  sink->wanted_.freq = have.freq;
   sink->wave_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
   sink->output_ = std::make_unique<SquareWave>(have.freq, kAmplitude);
   // Between runs the device is closed: an open one keeps a thread busy
@@ -75,7 +75,7 @@ SdlSink::~SdlSink() {
 void SdlSink::sound(int frequency, Clock::Duration duration) {
   if (device_ == 0) {
     QuietStderr quiet;
-    device_ = sdl_->openAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+    device_ = sdl_->openAudioDevice(nullptr, 0, &wanted_, nullptr, 0);
     if (device_ == 0) return;  // the player keeps the time all the same
     // The device opens paused: its callback touches nothing until it runs.
     output_->reset();

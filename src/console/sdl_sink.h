@@ -44,7 +44,7 @@ class SdlSink : public ToneSink {
   void closeDevice();
 
   std::unique_ptr<SdlAudio> sdl_;
-  SDL_AudioSpec spec_{};                // what every opening asks for
+  SDL_AudioSpec wanted_{};              // what every opening asks for
   SDL_AudioDeviceID device_ = 0;        // 0 while closed
   std::unique_ptr<SquareWave> wave_;    // counts on the player's side
   std::unique_ptr<SquareWave> output_;  // phase on the device's side

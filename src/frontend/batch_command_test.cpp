@@ -49,12 +49,7 @@ class BatchCommandTest : public testing::Test {
     int err =
         ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     BatchRun result;
-    auto parsed = parseCommandLine(args);
-    EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed))
-        << std::get<UsageError>(parsed).message;
-    if (const auto* line = std::get_if<CommandLine>(&parsed)) {
-      result.status = runBatchCommand(*line, {pipeFds[0], out, err});
-    }
+    result.status = test::runBatch(args, {pipeFds[0], out, err});
     ::close(pipeFds[0]);
     ::close(out);
     ::close(err);

@@ -48,7 +48,7 @@ LineEnds lineEndsNamed(std::string_view value) {
 // The apply functions of the choices see only values from their option's
 // choices: the parser refuses the others first.
 constexpr std::array kTable = {
-    OptionSpec{
+    OptionEntry{
         .longName = "margin",
         .shortName = 'm',
         .argument = OptionArgument::Number,
@@ -59,7 +59,7 @@ constexpr std::array kTable = {
                 "number from 2 to 255 (default 60)",
         .apply = applyMargin,
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "width",
         .shortName = 'w',
         .argument = OptionArgument::Number,
@@ -69,7 +69,7 @@ constexpr std::array kTable = {
         .help = "the same as --margin, as fmt and fold say",
         .apply = applyMargin,
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "pagefitter",
         .shortName = 'p',
         .program = OptionProgram::Batch,
@@ -77,7 +77,7 @@ constexpr std::array kTable = {
                 "paragraph ended by an empty line",
         .apply = setFlag<&CommandLine::marked>,
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "long-words",
         .argument = OptionArgument::Choice,
         .choices = kLongWordsChoices,
@@ -92,7 +92,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "dos-names",
         .program = OptionProgram::Batch,
         .help = "names the PC way: drive letters, backslashes,\n"
@@ -100,7 +100,7 @@ constexpr std::array kTable = {
                 "without it names are host paths as given",
         .apply = setFlag<&CommandLine::dosNames>,
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "line-ends",
         .argument = OptionArgument::Choice,
         .choices = kLineEndsChoices,
@@ -114,7 +114,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "encoding",
         .argument = OptionArgument::Choice,
         .choices = kEncodingChoices,
@@ -130,7 +130,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "output-line-ends",
         .argument = OptionArgument::Choice,
         .choices = kOutputLineEndsChoices,
@@ -142,20 +142,20 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "help",
         .shortName = 'h',
         .program = OptionProgram::Both,
         .help = "print this help and exit",
         .apply = setFlag<&CommandLine::help>,
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "version",
         .program = OptionProgram::Both,
         .help = "print the version and exit",
         .apply = setFlag<&CommandLine::version>,
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "sound",
         .argument = OptionArgument::Choice,
         .choices = kSoundChoices,
@@ -171,7 +171,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "record-tones",
         .argument = OptionArgument::Text,
         .valueName = "FILE.wav",
@@ -185,7 +185,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "terminal",
         .program = OptionProgram::Interactive,
         .help = "run in the terminal",
@@ -195,7 +195,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "window",
         .program = OptionProgram::Interactive,
         .help = "run in a window of its own (the default\n"
@@ -207,7 +207,7 @@ constexpr std::array kTable = {
               return true;
             },
     },
-    OptionSpec{
+    OptionEntry{
         .longName = "square-pixels",
         .program = OptionProgram::Interactive,
         .help = "in the window, square pixels instead of the\n"
@@ -225,12 +225,12 @@ constexpr std::array kTable = {
 constexpr int kLongOnlyCode = 256;
 
 int codeOf(size_t index) {
-  const OptionSpec& spec = kTable[index];
-  return spec.shortName != '\0' ? spec.shortName
-                                : kLongOnlyCode + static_cast<int>(index);
+  const OptionEntry& entry = kTable[index];
+  return entry.shortName != '\0' ? entry.shortName
+                                 : kLongOnlyCode + static_cast<int>(index);
 }
 
-const OptionSpec* specWithCode(int code) {
+const OptionEntry* entryWithCode(int code) {
   for (size_t i = 0; i < kTable.size(); ++i) {
     if (codeOf(i) == code) return &kTable[i];
   }
@@ -238,31 +238,31 @@ const OptionSpec* specWithCode(int code) {
 }
 
 // "-m/--margin" or "--line-ends", as usage errors name an option.
-std::string nameOf(const OptionSpec& spec) {
+std::string nameOf(const OptionEntry& entry) {
   std::string name;
-  if (spec.shortName != '\0') name = std::string{'-', spec.shortName, '/'};
-  return name + "--" + std::string(spec.longName);
+  if (entry.shortName != '\0') name = std::string{'-', entry.shortName, '/'};
+  return name + "--" + std::string(entry.longName);
 }
 
 // "auto, crlf or lf".
-std::string choiceList(const OptionSpec& spec) {
+std::string choiceList(const OptionEntry& entry) {
   std::string list;
-  for (size_t i = 0; i < spec.choices.size(); ++i) {
-    if (i > 0) list += i + 1 == spec.choices.size() ? " or " : ", ";
-    list += spec.choices[i];
+  for (size_t i = 0; i < entry.choices.size(); ++i) {
+    if (i > 0) list += i + 1 == entry.choices.size() ? " or " : ", ";
+    list += entry.choices[i];
   }
   return list;
 }
 
-std::string expectedOf(const OptionSpec& spec) {
-  return spec.argument == OptionArgument::Choice ? choiceList(spec)
-                                                 : std::string(spec.expected);
+std::string expectedOf(const OptionEntry& entry) {
+  return entry.argument == OptionArgument::Choice ? choiceList(entry)
+                                                  : std::string(entry.expected);
 }
 
-bool valueFits(const OptionSpec& spec, std::string_view value) {
-  switch (spec.argument) {
+bool valueFits(const OptionEntry& entry, std::string_view value) {
+  switch (entry.argument) {
     case OptionArgument::Choice:
-      return std::ranges::find(spec.choices, value) != spec.choices.end();
+      return std::ranges::find(entry.choices, value) != entry.choices.end();
     case OptionArgument::Text:
       return !value.empty();
     case OptionArgument::None:
@@ -278,9 +278,9 @@ std::string longOptionError(std::string_view arg) {
   std::string_view name = arg.substr(2, arg.find('=') - 2);
   std::string matches;
   size_t count = 0;
-  for (const OptionSpec& spec : kTable) {
-    if (spec.longName.starts_with(name)) {
-      matches += (count++ > 0 ? " or --" : "--") + std::string(spec.longName);
+  for (const OptionEntry& entry : kTable) {
+    if (entry.longName.starts_with(name)) {
+      matches += (count++ > 0 ? " or --" : "--") + std::string(entry.longName);
     }
   }
   if (count > 1) {
@@ -299,14 +299,14 @@ GetoptTables getoptTables() {
   // an unknown option.
   GetoptTables tables{":", {}};
   for (size_t i = 0; i < kTable.size(); ++i) {
-    const OptionSpec& spec = kTable[i];
-    const bool takesValue = spec.argument != OptionArgument::None;
-    if (spec.shortName != '\0') {
-      tables.shortOptions += spec.shortName;
+    const OptionEntry& entry = kTable[i];
+    const bool takesValue = entry.argument != OptionArgument::None;
+    if (entry.shortName != '\0') {
+      tables.shortOptions += entry.shortName;
       if (takesValue) tables.shortOptions += ':';
     }
     // The table's names are string literals, ended as getopt_long needs.
-    tables.longOptions.push_back({spec.longName.data(),
+    tables.longOptions.push_back({entry.longName.data(),
                                   takesValue ? required_argument : no_argument,
                                   nullptr, codeOf(i)});
   }
@@ -316,17 +316,17 @@ GetoptTables getoptTables() {
 
 // Notes the first option of each program given: the batch command's
 // choose it, the interactive program's do not go with it.
-void record(const OptionSpec& spec, CommandLine* line) {
-  std::string* first = spec.program == OptionProgram::Batch ? &line->batchOption
-                       : spec.program == OptionProgram::Interactive
-                           ? &line->interactiveOption
-                           : nullptr;
-  if (first != nullptr && first->empty()) *first = spec.longName;
+void record(const OptionEntry& entry, CommandLine* line) {
+  std::string* first =
+      entry.program == OptionProgram::Batch         ? &line->batchOption
+      : entry.program == OptionProgram::Interactive ? &line->interactiveOption
+                                                    : nullptr;
+  if (first != nullptr && first->empty()) *first = entry.longName;
 }
 
 }  // namespace
 
-std::span<const OptionSpec> optionTable() { return kTable; }
+std::span<const OptionEntry> optionTable() { return kTable; }
 
 std::variant<CommandLine, UsageError> parseCommandLine(
     const std::vector<std::string>& args) {
@@ -346,23 +346,23 @@ std::variant<CommandLine, UsageError> parseCommandLine(
                                  tables.longOptions.data(), nullptr);
     if (code == -1) break;
     if (code == ':') {
-      const OptionSpec& spec = *specWithCode(optopt);
-      return UsageError{nameOf(spec) + " needs " + expectedOf(spec)};
+      const OptionEntry& entry = *entryWithCode(optopt);
+      return UsageError{nameOf(entry) + " needs " + expectedOf(entry)};
     }
     if (code == '?') {
       if (optopt == 0) return UsageError{longOptionError(argv[optind - 1])};
-      if (const OptionSpec* spec = specWithCode(optopt)) {
-        return UsageError{nameOf(*spec) + " takes no value"};
+      if (const OptionEntry* entry = entryWithCode(optopt)) {
+        return UsageError{nameOf(*entry) + " takes no value"};
       }
       return UsageError{"unknown option -" + std::string{char(optopt)}};
     }
-    const OptionSpec& spec = *specWithCode(code);
+    const OptionEntry& entry = *entryWithCode(code);
     const std::string_view value = optarg != nullptr ? optarg : "";
-    if (!valueFits(spec, value) || !spec.apply(value, &line)) {
-      return UsageError{nameOf(spec) + " takes " + expectedOf(spec) +
+    if (!valueFits(entry, value) || !entry.apply(value, &line)) {
+      return UsageError{nameOf(entry) + " takes " + expectedOf(entry) +
                         ", not \"" + std::string(value) + "\""};
     }
-    record(spec, &line);
+    record(entry, &line);
   }
   // The names, in their order, are what getopt_long moved behind the
   // options.
@@ -378,30 +378,30 @@ namespace {
 constexpr size_t kHelpColumn = 35;
 
 // "  -m, --margin=WIDTH" or "      --line-ends=auto|crlf|lf".
-std::string optionColumn(const OptionSpec& spec) {
-  std::string text = spec.shortName != '\0'
-                         ? std::string{' ', ' ', '-', spec.shortName, ','}
+std::string optionColumn(const OptionEntry& entry) {
+  std::string text = entry.shortName != '\0'
+                         ? std::string{' ', ' ', '-', entry.shortName, ','}
                          : std::string(5, ' ');
-  text += " --" + std::string(spec.longName);
-  if (spec.argument == OptionArgument::Choice) {
+  text += " --" + std::string(entry.longName);
+  if (entry.argument == OptionArgument::Choice) {
     text += '=';
-    for (size_t i = 0; i < spec.choices.size(); ++i) {
+    for (size_t i = 0; i < entry.choices.size(); ++i) {
       if (i > 0) text += '|';
-      text += spec.choices[i];
+      text += entry.choices[i];
     }
-  } else if (spec.argument != OptionArgument::None) {
-    text += "=" + std::string(spec.valueName);
+  } else if (entry.argument != OptionArgument::None) {
+    text += "=" + std::string(entry.valueName);
   }
   return text;
 }
 
-void appendOption(const OptionSpec& spec, std::string* help) {
-  std::string left = optionColumn(spec);
+void appendOption(const OptionEntry& entry, std::string* help) {
+  std::string left = optionColumn(entry);
   if (left.size() + 2 > kHelpColumn) {
     *help += left + "\n";
     left.clear();
   }
-  std::string_view lines = spec.help;
+  std::string_view lines = entry.help;
   for (;;) {
     const size_t end = lines.find('\n');
     left.resize(kHelpColumn, ' ');
@@ -430,8 +430,8 @@ std::string helpText() {
   };
   for (const auto& [program, title] : groups) {
     help += std::string("\n") + title + "\n";
-    for (const OptionSpec& spec : kTable) {
-      if (spec.program == program) appendOption(spec, &help);
+    for (const OptionEntry& entry : kTable) {
+      if (entry.program == program) appendOption(entry, &help);
     }
   }
   help +=

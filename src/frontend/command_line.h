@@ -57,7 +57,7 @@ enum class OptionArgument {
 
 /// One option the program accepts. The table of them is the only place
 /// options are declared: the parser and the help text are made from it.
-struct OptionSpec {
+struct OptionEntry {
   std::string_view longName;
   char shortName = '\0';  // '\0': a long name only
   OptionArgument argument = OptionArgument::None;
@@ -75,7 +75,7 @@ struct OptionSpec {
 };
 
 /// Every option, in the order of the help text within each program's group.
-std::span<const OptionSpec> optionTable();
+std::span<const OptionEntry> optionTable();
 
 /// Why the arguments cannot run, as a sentence for "linefitter: ...".
 struct UsageError {

@@ -285,14 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A value the option takes, for trying every option of the table.
-std::string goodValue(const OptionSpec& spec) {
-  switch (spec.argument) {
+std::string goodValue(const OptionEntry& entry) {
+  switch (entry.argument) {
     case OptionArgument::None:
       return "";
     case OptionArgument::Number:
       return "20";
     case OptionArgument::Choice:
-      return std::string(spec.choices.back());
+      return std::string(entry.choices.back());
     case OptionArgument::Text:
       return "x";
   }
@@ -305,23 +305,23 @@ TEST(OptionTableTest, ParserAndHelpCoverEveryOption) {
   const std::string help = helpText();
   const std::string headings[] = {"\nBatch command:\n", "\nBoth programs:\n",
                                   "\nInteractive program:\n"};
-  for (const OptionSpec& spec : optionTable()) {
-    const std::string value = goodValue(spec);
-    std::vector<std::string> spellings = {"--" + std::string(spec.longName) +
+  for (const OptionEntry& entry : optionTable()) {
+    const std::string value = goodValue(entry);
+    std::vector<std::string> spellings = {"--" + std::string(entry.longName) +
                                           (value.empty() ? "" : "=" + value)};
-    std::string column = "--" + std::string(spec.longName);
-    if (spec.argument == OptionArgument::Choice) {
+    std::string column = "--" + std::string(entry.longName);
+    if (entry.argument == OptionArgument::Choice) {
       column += "=";
-      for (std::string_view choice : spec.choices) {
+      for (std::string_view choice : entry.choices) {
         column +=
-            std::string(choice) + (choice == spec.choices.back() ? "" : "|");
+            std::string(choice) + (choice == entry.choices.back() ? "" : "|");
       }
-    } else if (spec.argument != OptionArgument::None) {
-      column += "=" + std::string(spec.valueName);
+    } else if (entry.argument != OptionArgument::None) {
+      column += "=" + std::string(entry.valueName);
     }
-    if (spec.shortName != '\0') {
-      spellings.push_back(std::string{'-', spec.shortName} + value);
-      column = std::string{'-', spec.shortName, ',', ' '} + column;
+    if (entry.shortName != '\0') {
+      spellings.push_back(std::string{'-', entry.shortName} + value);
+      column = std::string{'-', entry.shortName, ',', ' '} + column;
     }
     for (const std::string& spelling : spellings) {
       EXPECT_TRUE(
@@ -331,15 +331,16 @@ TEST(OptionTableTest, ParserAndHelpCoverEveryOption) {
     const size_t at = help.find("  " + column);
     ASSERT_NE(at, std::string::npos) << column << " missing in\n" << help;
     EXPECT_TRUE(std::isspace(help[at + 2 + column.size()])) << column;
-    const size_t heading = help.find(headings[static_cast<int>(spec.program)]);
+    const size_t heading = help.find(headings[static_cast<int>(entry.program)]);
     const size_t nextHeading =
-        spec.program == OptionProgram::Interactive
+        entry.program == OptionProgram::Interactive
             ? help.size()
-            : help.find(headings[static_cast<int>(spec.program) + 1]);
+            : help.find(headings[static_cast<int>(entry.program) + 1]);
     EXPECT_GT(at, heading) << column;
     EXPECT_LT(at, nextHeading) << column;
-    EXPECT_NE(help.find(std::string(spec.help.substr(0, spec.help.find('\n')))),
-              std::string::npos)
+    EXPECT_NE(
+        help.find(std::string(entry.help.substr(0, entry.help.find('\n')))),
+        std::string::npos)
         << column;
   }
 }

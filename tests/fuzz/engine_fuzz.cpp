@@ -32,33 +32,6 @@ void appendWords(const std::string& text, std::vector<std::string>* words) {
   }
 }
 
-struct Job {
-  std::vector<std::string> lines;
-  bool tooLong = false;
-  size_t wordLength = 0;
-  bool longerThanBlock = false;
-};
-
-Job runJob(lf::Engine* engine, lf::FileTable* files, const std::string& bytes,
-           lf::fuzz::RecordingStage* stage) {
-  stage->lines.clear();
-  files->openStream(1, "in",
-                    std::make_unique<lf::fuzz::ChunkedInput>(
-                        bytes, std::vector<uint8_t>{}, true));
-  Job job;
-  try {
-    engine->reformatJob();
-    engine->finishInput();
-  } catch (const lf::WordTooLong& failure) {
-    job.tooLong = true;
-    job.wordLength = failure.wordLength;
-    job.longerThanBlock = failure.longerThanBlock;
-  }
-  files->closeFile(1);
-  job.lines = stage->lines;
-  return job;
-}
-
 // The words of the lines that the reader delivers, dot-command lines left
 // out.
 std::vector<std::string> inputWords(const std::string& bytes) {
@@ -91,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::EngineState state;
   lf::fuzz::RecordingStage stage;
   lf::Engine engine(&settings, &state, &files, &stage);
-  Job first = runJob(&engine, &files, bytes, &stage);
+  lf::fuzz::Job first = lf::fuzz::runJob(&engine, &files, bytes, &stage);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::vector<std::string> written;
@@ -120,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The next job starts as the driver prepares it.
   state.carryLine.clear();
   state.paragraphFlag = false;
-  Job second = runJob(&engine, &files, bytes, &stage);
+  lf::fuzz::Job second = lf::fuzz::runJob(&engine, &files, bytes, &stage);
   check(second.lines == first.lines && second.tooLong == first.tooLong &&
             second.wordLength == first.wordLength,
         "a second job on the same state writes what the first did");

@@ -14,6 +14,26 @@ void check(bool condition, const char* what) {
   std::abort();
 }
 
+Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
+           RecordingStage* stage) {
+  stage->lines.clear();
+  files->openStream(
+      1, "in",
+      std::make_unique<ChunkedInput>(bytes, std::vector<uint8_t>{}, true));
+  Job job;
+  try {
+    engine->reformatJob();
+    engine->finishInput();
+  } catch (const WordTooLong& failure) {
+    job.tooLong = true;
+    job.wordLength = failure.wordLength;
+    job.longerThanBlock = failure.longerThanBlock;
+  }
+  files->closeFile(1);
+  job.lines = stage->lines;
+  return job;
+}
+
 JobSettings consumeJobSettings(FuzzedDataProvider* provider) {
   JobSettings settings;
   settings.marginWidth = provider->ConsumeIntegralInRange(2, 80);

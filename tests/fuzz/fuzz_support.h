@@ -11,6 +11,7 @@
 
 #include "console/byte_stream.h"
 #include "console/text_file.h"
+#include "reformat/engine.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
 
@@ -55,6 +56,19 @@ class RecordingStage : public OutputStage {
   }
   std::vector<std::string> lines;
 };
+
+/// What one job wrote, and how it ended.
+struct Job {
+  std::vector<std::string> lines;
+  bool tooLong = false;
+  size_t wordLength = 0;
+  bool longerThanBlock = false;
+};
+
+/// Runs `engine` over `bytes` opened as file 1 of `files`, whose output
+/// stage is `stage`, to the end of the input or a word too long.
+Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
+           RecordingStage* stage);
 
 /// A margin from 2 to 80 and either mode, taken from the front of the data.
 JobSettings consumeJobSettings(FuzzedDataProvider* provider);

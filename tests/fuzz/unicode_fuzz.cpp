@@ -93,25 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tableSettings.format.encoding = lf::Encoding::Utf8;
   lf::FakeConsoleDevices devices;
   lf::FileTable files(&devices, "/", tableSettings);
-  files.openStream(1, "in",
-                   std::make_unique<lf::fuzz::ChunkedInput>(
-                       bytes, std::vector<uint8_t>{}, true));
   lf::EngineState state;
   lf::fuzz::RecordingStage stage;
   lf::Engine engine(&settings, &state, &files, &stage);
-  bool tooWide = false;
-  size_t wordColumns = 0;
-  try {
-    engine.reformatJob();
-    engine.finishInput();
-  } catch (const lf::WordTooLong& failure) {
-    tooWide = true;
-    wordColumns = failure.wordLength;
-  }
+  const lf::fuzz::Job job = lf::fuzz::runJob(&engine, &files, bytes, &stage);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::string written;
-  for (const std::string& line : stage.lines) {
+  for (const std::string& line : job.lines) {
     check(lf::Utf8Rules::columns(line) <= margin,
           "no line is wider than the margin");
     written += marked && line.front() == '+' ? line.substr(1) : line;
@@ -119,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string kept = withoutWhiteSpace(written);
   const std::string expected =
       withoutWhiteSpace(inputText(bytes, tableSettings));
-  if (tooWide) {
-    check(wordColumns > margin, "a too-wide word is wider than the margin");
+  if (job.tooLong) {
+    check(job.wordLength > margin, "a too-wide word is wider than the margin");
     check(expected.starts_with(kept), "what is written comes in its order");
   } else {
     check(kept == expected, "nothing but white space is lost or added");
