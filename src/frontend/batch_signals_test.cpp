@@ -6,9 +6,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -81,13 +83,27 @@ TEST(BatchSignalsTest, AReadStopsAtTheFirstSignalAWriteOnlyAtAFurtherOne) {
             SIGTERM);
 }
 
+// Whether thread `tid` of this process is asleep in a system call.
+bool asleep(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which is in parentheses.
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() &&
+         line[close + 2] == 'S';
+}
+
 TEST(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {
   Pipe pipe;
   BatchSignals signals;
-  // To the waiting thread itself, which the signal then interrupts wherever
-  // it is.
-  std::thread sender(
-      [waiting = ::pthread_self()] { ::pthread_kill(waiting, SIGHUP); });
+  // Sent to the waiting thread itself once it sleeps in its wait, so that
+  // the signal interrupts the wait rather than coming before it.
+  std::thread sender([waiting = ::pthread_self(),
+                      tid = static_cast<pid_t>(::syscall(SYS_gettid))] {
+    while (!asleep(tid)) std::this_thread::yield();
+    ::pthread_kill(waiting, SIGHUP);
+  });
   EXPECT_EQ(stopSignal([&] { signals.waitReady(pipe.read(), POLLIN); }),
             SIGHUP);
   sender.join();
