@@ -8,14 +8,15 @@
 #include <string_view>
 
 #include "console/byte_stream.h"
-#include "console/memory_input.h"
-#include "console/stdio_devices.h"
 #include "console/text_file.h"
+#include "host/stdio_devices.h"
+#include "host/system_files.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/file_output_stage.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
+#include "support/memory_input.h"
 
 namespace lf {
 namespace {
@@ -78,10 +79,11 @@ void BM_Engine(benchmark::State& benchState) {
   const JobSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
+  SystemFiles hostFiles;
   EngineState state;
   DiscardingStage stage;
   for (auto _ : benchState) {
-    FileTable files(&devices, ".");
+    FileTable files(&devices, &hostFiles, ".");
     files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
     Engine engine(&settings, &state, &files, &stage);
@@ -101,10 +103,11 @@ void BM_EngineWithFileOutput(benchmark::State& benchState) {
   const JobSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
+  SystemFiles hostFiles;
   EngineState state;
   Counters counters;
   for (auto _ : benchState) {
-    FileTable files(&devices, ".", OutputBuffering::Gathered);
+    FileTable files(&devices, &hostFiles, ".", OutputBuffering::Gathered);
     files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
     files.openForWriting(FileTable::kOutputFile, "NULL:");

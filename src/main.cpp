@@ -1,5 +1,5 @@
-#include "console/terminal_signals.h"
 #include "frontend/program.h"
+#include "host/terminal_signals.h"
 
 int main(int argc, char** argv) {
   // Before anything starts a thread, so that every thread inherits it.

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fake_console.h"
-#include "console/memory_input.h"
 #include "console/text_file.h"
+#include "host/system_files.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/file_output_stage.h"
 #include "reformat/job_settings.h"
+#include "support/fake_console.h"
+#include "support/memory_input.h"
 
 namespace lf::model {
 
@@ -248,7 +249,8 @@ JobResult reformatByEngine(const std::string& input,
   tableSettings.format.encoding = Encoding::Cp437;
   // The output goes to the screen device, which keeps it in memory.
   FakeConsoleDevices devices;
-  FileTable files(&devices, ".", tableSettings);
+  SystemFiles hostFiles;
+  FileTable files(&devices, &hostFiles, ".", tableSettings);
   files.openStream(FileTable::kInputFile, "input",
                    std::make_unique<MemoryInput>(&input));
   files.openForWriting(FileTable::kOutputFile, "SCRN:");

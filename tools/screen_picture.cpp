@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/fake_console.h"
 #include "console/screen.h"
-#include "console/window_font.h"
-#include "console/window_renderer.h"
 #include "frontend/driver.h"
+#include "host/window_font.h"
+#include "host/window_renderer.h"
 #include "png_file.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "console/fake_console.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

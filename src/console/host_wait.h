@@ -21,20 +21,4 @@ class HostWait {
   virtual void interrupted(short events) = 0;
 };
 
-/// Waits for readiness or time alone: nothing gives a wait up.
-class PlainWait : public HostWait {
- public:
-  void waitReady(int fd, short events) override;
-  void pause(std::chrono::milliseconds period) override;
-  void interrupted(short) override {}
-};
-
-/// The wait and the system calls that a file table's host files use; the
-/// host's own where none is given.
-class HostCalls;
-struct HostAccess {
-  HostCalls* calls = nullptr;
-  HostWait* wait = nullptr;
-};
-
 }  // namespace lf

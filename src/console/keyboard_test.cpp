@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "console/fake_console.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "console/fake_console.h"
 #include "console/run_failure.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

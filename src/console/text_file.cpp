@@ -4,8 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "console/file_names.h"
-#include "console/host_files.h"
+#include "console/null_streams.h"
 #include "console/run_failure.h"
 
 namespace lf {
@@ -85,17 +84,18 @@ size_t lastBlank(std::string_view line) {
 
 }  // namespace
 
-FileTable::FileTable(ConsoleDevices* devices,
+FileTable::FileTable(ConsoleDevices* devices, HostFileSystem* host,
                      std::filesystem::path startDirectory,
                      FileTableSettings settings)
     : devices_(devices),
+      host_(host),
       startDirectory_(std::move(startDirectory)),
       settings_(std::move(settings)) {}
 
-FileTable::FileTable(ConsoleDevices* devices,
+FileTable::FileTable(ConsoleDevices* devices, HostFileSystem* host,
                      std::filesystem::path startDirectory,
                      OutputBuffering buffering)
-    : FileTable(devices, std::move(startDirectory), [buffering] {
+    : FileTable(devices, host, std::move(startDirectory), [buffering] {
         FileTableSettings settings;
         settings.buffering = buffering;
         return settings;
@@ -211,7 +211,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteInput> input;
     switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None:
-        input = openHostInput(hostPath(name), settings_.host);
+        input = host_->openInput(hostPath(name));
         break;
       case DeviceName::Null:
         input = openNullInput();
@@ -221,7 +221,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
         break;
       case DeviceName::Serial1:
       case DeviceName::Serial2:
-        input = openDeviceInput(deviceFile(device), settings_.host);
+        input = host_->openDeviceInput(device);
         break;
       case DeviceName::Screen:
       case DeviceName::Printer1:
@@ -240,8 +240,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteOutput> output;
     switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None: {
-        output =
-            openHostOutput(hostPath(name), inputIdentities(), settings_.host);
+        output = host_->openOutput(hostPath(name), inputIdentities());
         break;
       }
       case DeviceName::Null:
@@ -255,7 +254,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
       case DeviceName::Printer3:
       case DeviceName::Serial1:
       case DeviceName::Serial2:
-        output = openDeviceOutput(deviceFile(device), settings_.host);
+        output = host_->openDeviceOutput(device);
         break;
       case DeviceName::Keyboard:
         fail(54, "the device is input only");
@@ -288,7 +287,7 @@ void FileTable::openStream(int fileNumber, std::string_view name,
 
 std::filesystem::path FileTable::hostPath(std::string_view name) const {
   if (settings_.names == NameRules::Pc) {
-    return hostPathFor(name, startDirectory_);
+    return host_->pcPath(name, startDirectory_);
   }
   std::filesystem::path path(name);
   return path.is_absolute() ? path : startDirectory_ / path;

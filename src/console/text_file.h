@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/byte_stream.h"
-#include "console/file_names.h"
-#include "console/host_files.h"
-#include "console/host_wait.h"
+#include "console/device_name.h"
+#include "console/gathered_output.h"
+#include "console/host_file_system.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
 
@@ -72,8 +72,6 @@ struct FileTableSettings {
   OutputBuffering buffering = OutputBuffering::PerLine;
   NameRules names = NameRules::Pc;
   FormatChoice format;
-  /// The system calls and the wait of the host files.
-  HostAccess host;
 };
 
 /// How a delivered piece of text relates to its line.
@@ -105,12 +103,14 @@ class FileTable {
   /// Bytes fetched from the host per read.
   static constexpr size_t kBlockSize = 64 * 1024;
 
-  /// `devices` serves "KYBD:" and "SCRN:"; `startDirectory` is the folder a
-  /// drive letter stands for and relative names start from.
-  FileTable(ConsoleDevices* devices, std::filesystem::path startDirectory,
+  /// `devices` serves "KYBD:" and "SCRN:", `host` every other file;
+  /// `startDirectory` is the folder a drive letter stands for and relative
+  /// names start from.
+  FileTable(ConsoleDevices* devices, HostFileSystem* host,
+            std::filesystem::path startDirectory,
             FileTableSettings settings = {});
-  FileTable(ConsoleDevices* devices, std::filesystem::path startDirectory,
-            OutputBuffering buffering);
+  FileTable(ConsoleDevices* devices, HostFileSystem* host,
+            std::filesystem::path startDirectory, OutputBuffering buffering);
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -220,6 +220,7 @@ class FileTable {
   static bool collectUnixLine(TextFile& file, std::string* line, size_t limit);
 
   ConsoleDevices* devices_;
+  HostFileSystem* host_;
   std::filesystem::path startDirectory_;
   FileTableSettings settings_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;

@@ -16,12 +16,13 @@
 #include <tuple>
 #include <vector>
 
-#include "console/fake_console.h"
-#include "console/host_errors.h"
-#include "console/host_files.h"
 #include "console/run_failure.h"
 #include "engine_model.h"
-#include "test_support.h"
+#include "host/host_errors.h"
+#include "host/host_files.h"
+#include "host/system_files.h"
+#include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {
@@ -91,7 +92,7 @@ class TextFileTest : public ::testing::Test {
     FileTableSettings settings;
     settings.format.lineEnds = LineEnds::Pc;
     settings.format.encoding = Encoding::Cp437;
-    FileTable pcFiles(&devices, dir.path(), settings);
+    FileTable pcFiles(&devices, &hostFiles, dir.path(), settings);
     dir.write("in.txt", bytes);
     pcFiles.openForReading(1, "in.txt");
     std::vector<std::string> lines;
@@ -105,7 +106,8 @@ class TextFileTest : public ::testing::Test {
 
   test::TempDir dir;
   FakeConsoleDevices devices;
-  FileTable files{&devices, dir.path()};
+  SystemFiles hostFiles;
+  FileTable files{&devices, &hostFiles, dir.path()};
 };
 
 struct ReadCase {
@@ -167,7 +169,7 @@ TEST_F(TextFileTest, BlockBoundariesChangeNothing) {
   // are the PC text rules.
   FileTableSettings settings;
   settings.format = {LineEnds::Pc, Encoding::Cp437, {}};
-  FileTable pcFiles(&devices, dir.path(), settings);
+  FileTable pcFiles(&devices, &hostFiles, dir.path(), settings);
   auto readAllPc = [&pcFiles] {
     std::vector<std::string> lines;
     std::string line;
@@ -217,7 +219,7 @@ TEST_F(TextFileTest, ViewsAndSkippedEmptyLinesAgreeWithCopiedLines) {
     settings.format.lineEnds = lineEnds;
     settings.format.encoding = Encoding::Cp437;
     for (size_t chunk : {size_t{1}, size_t{7}, size_t{65536}}) {
-      FileTable copied(&devices, dir.path(), settings);
+      FileTable copied(&devices, &hostFiles, dir.path(), settings);
       copied.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
       std::vector<std::string> expected;
       std::string line;
@@ -225,7 +227,7 @@ TEST_F(TextFileTest, ViewsAndSkippedEmptyLinesAgreeWithCopiedLines) {
         copied.readLine(1, &line);
         expected.push_back(line);
       }
-      FileTable viewed(&devices, dir.path(), settings);
+      FileTable viewed(&devices, &hostFiles, dir.path(), settings);
       viewed.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
       EXPECT_EQ(viewsOf(viewed), expected)
           << "chunk " << chunk << ", line ends " << static_cast<int>(lineEnds);
@@ -355,7 +357,8 @@ TEST_F(TextFileTest, EachLineIsOneWriteWithItsLineEnd) {
 }
 
 TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
-  FileTable gathered(&devices, dir.path(), OutputBuffering::Gathered);
+  FileTable gathered(&devices, &hostFiles, dir.path(),
+                     OutputBuffering::Gathered);
   std::vector<std::string> writes;
   gathered.openStream(2, "rec", std::make_unique<RecordingOutput>(&writes));
   std::string expected;
@@ -374,7 +377,8 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
 }
 
 TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
-  FileTable gathered(&devices, dir.path(), OutputBuffering::Gathered);
+  FileTable gathered(&devices, &hostFiles, dir.path(),
+                     OutputBuffering::Gathered);
   // The fault comes with the second block, once the first is delivered.
   gathered.openStream(1, "in",
                       std::make_unique<ChunkedInput>(
@@ -501,7 +505,7 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
        "openForReading", 1},
   };
   for (const FailureCase& c : cases) {
-    FileTable table(&devices, dir.path());
+    FileTable table(&devices, &hostFiles, dir.path());
     try {
       c.operation(table, dir);
       ADD_FAILURE() << c.label << ": nothing raised";
@@ -610,7 +614,7 @@ TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
   const std::string text(19, 'z');  // 21 bytes with the line end
   for (OutputBuffering buffering :
        {OutputBuffering::PerLine, OutputBuffering::Gathered}) {
-    FileTable table(&devices, dir.path(), buffering);
+    FileTable table(&devices, &hostFiles, dir.path(), buffering);
     int kind = 0;
     std::string step;
     {
@@ -687,7 +691,7 @@ class HostTextTest : public ::testing::Test {
                                 FormatChoice choice = {}) {
     FileTableSettings settings;
     settings.format = choice;
-    FileTable table(&devices, dir.path(), settings);
+    FileTable table(&devices, &hostFiles, dir.path(), settings);
     dir.write("in.txt", bytes);
     table.openForReading(1, "in.txt");
     return piecesOf(table);
@@ -713,6 +717,7 @@ class HostTextTest : public ::testing::Test {
 
   test::TempDir dir;
   FakeConsoleDevices devices;
+  SystemFiles hostFiles;
 };
 
 TEST_F(HostTextTest, ReadsUnixLineEnds) {
@@ -816,7 +821,7 @@ TEST_F(HostTextTest, Utf8SequencesAcrossBlockBoundariesArriveWhole) {
     bytes += line + "\n";
   }
   for (size_t chunk : {size_t{1}, size_t{5}, FileTable::kBlockSize - 1}) {
-    FileTable table(&devices, dir.path());
+    FileTable table(&devices, &hostFiles, dir.path());
     table.openStream(1, "chunked",
                      std::make_unique<ChunkedInput>(bytes, chunk));
     EXPECT_EQ(piecesOf(table), lines(expected)) << "chunk " << chunk;
@@ -826,7 +831,7 @@ TEST_F(HostTextTest, Utf8SequencesAcrossBlockBoundariesArriveWhole) {
 TEST_F(HostTextTest, AStreamIsJudgedOnWhatArrivesUpToItsFirstLineEnd) {
   // Read on past bytes without a line end, and no further: a pipe's writer
   // may not have written the rest yet.
-  FileTable table(&devices, dir.path());
+  FileTable table(&devices, &hostFiles, dir.path());
   table.openStream(1, "pipe",
                    std::make_unique<ChunkedInput>("one\ntwo\r\n", 2));
   EXPECT_EQ(table.format(1).lineEnds, LineEnds::Unix);
@@ -838,7 +843,7 @@ TEST_F(HostTextTest, TheByteOrderMarkIsNotTextAndIsWrittenAgain) {
   EXPECT_EQ(readPieces(bom), lines({}));
   EXPECT_EQ(readPieces(bom + "a\r\n"), lines({"a"}));
 
-  FileTable table(&devices, dir.path());
+  FileTable table(&devices, &hostFiles, dir.path());
   dir.write("in.txt", bom + "a\r\n");
   table.openForReading(1, "in.txt");
   table.openForWriting(2, "out.txt");
@@ -852,7 +857,7 @@ TEST_F(HostTextTest, TheOutputTakesTheInputsLineEndsUnlessTheyAreSet) {
        {std::optional<LineEnds>(), std::optional(LineEnds::Pc)}) {
     FileTableSettings settings;
     settings.format.outputLineEnds = output;
-    FileTable table(&devices, dir.path(), settings);
+    FileTable table(&devices, &hostFiles, dir.path(), settings);
     dir.write("in.txt", "unix\n");
     table.openForReading(1, "in.txt");
     table.openForWriting(2, "out.txt");
@@ -865,7 +870,7 @@ TEST_F(HostTextTest, TheOutputTakesTheInputsLineEndsUnlessTheyAreSet) {
 TEST_F(HostTextTest, HostNamesAreTakenLiterally) {
   FileTableSettings settings;
   settings.names = NameRules::Host;
-  FileTable table(&devices, dir.path(), settings);
+  FileTable table(&devices, &hostFiles, dir.path(), settings);
   dir.write("out.txt", "keep me");
   table.openForWriting(2, "OUT.TXT");
   table.closeFile(2);

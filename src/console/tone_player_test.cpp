@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/fake_console.h"
 #include "console/run_failure.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-
 #include "console/clock.h"
-#include "console/sound_mode.h"
 
 namespace lf {
 
@@ -29,16 +24,5 @@ class SilentSink : public ToneSink {
   void sound(int, Clock::Duration) override {}
   void silence(Clock::Duration) override {}
 };
-
-/// The sink for the program's options: a WAV recording at `recordPath` when
-/// it is not empty, else silence for SoundMode::Off, the bell for
-/// SoundMode::Bell, and SDL2 audio for SoundMode::Auto where a device opens
-/// (the bell where none does). `ringBell` rings the terminal bell; it must
-/// be safe to call from the player's thread. Without one (a front that has
-/// no bell) silence stands in for the bell. Throws std::runtime_error when
-/// the recording cannot be created.
-std::unique_ptr<ToneSink> makeToneSink(SoundMode mode,
-                                       const std::filesystem::path& recordPath,
-                                       std::function<void()> ringBell);
 
 }  // namespace lf

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/fake_console.h"
-#include "fieldedit/fake_key_script.h"
+#include "support/fake_console.h"
+#include "support/fake_key_script.h"
 
 namespace lf {
 namespace {

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <string_view>
 
-#include "console/host_files.h"
 #include "console/run_failure.h"
-#include "console/stdio_devices.h"
 #include "console/text_file.h"
 #include "frontend/batch_signals.h"
+#include "host/host_files.h"
+#include "host/stdio_devices.h"
+#include "host/system_files.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/file_output_stage.h"
@@ -40,7 +41,9 @@ class BatchJob {
   BatchJob(const CommandLine& line, const BatchDescriptors& descriptors)
       : descriptors_(descriptors),
         devices_(descriptors.input, descriptors.output, host()),
-        files_(&devices_, std::filesystem::current_path(), fileSettings(line)),
+        hostFiles_(host()),
+        files_(&devices_, &hostFiles_, std::filesystem::current_path(),
+               batchFileTableSettings(line)),
         settings_(batchJobSettings(line)),
         stage_(&files_, &counters_, &signals_),
         engine_(&settings_, &state_, &files_, &stage_) {}
@@ -93,11 +96,6 @@ class BatchJob {
   }
 
   HostAccess host() { return HostAccess{nullptr, &signals_}; }
-  FileTableSettings fileSettings(const CommandLine& line) {
-    FileTableSettings settings = batchFileTableSettings(line);
-    settings.host = host();
-    return settings;
-  }
 
   // Stopped by `signal` between two lines: the lines gathered so far are
   // handed over by closing, so the output ends at a line end, unless a
@@ -157,6 +155,7 @@ class BatchJob {
   BatchDescriptors descriptors_;
   BatchSignals signals_;
   StdioDevices devices_;
+  SystemFiles hostFiles_;
   FileTable files_;
   JobSettings settings_;
   EngineState state_;

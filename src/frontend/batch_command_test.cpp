@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 extern char** environ;
 
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Defaults",
             {},
             {"-", "-", "60", "N", 60, 61, LongWords::Stop},
-            {OutputBuffering::Gathered, NameRules::Host, {}, {}},
+            {OutputBuffering::Gathered, NameRules::Host, {}},
         },
         SettingsCase{
             "InputOnly",
@@ -117,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"in.txt", "-", "2", "N", 2, 3, LongWords::Stop},
             {OutputBuffering::Gathered,
              NameRules::Host,
-             {std::nullopt, std::nullopt, LineEnds::Unix},
-             {}},
+             {std::nullopt, std::nullopt, LineEnds::Unix}},
         },
         SettingsCase{
             "EverythingGiven",
@@ -128,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"in.txt", "out.txt", "33", "Y", 33, 34, LongWords::Keep},
             {OutputBuffering::Gathered,
              NameRules::Pc,
-             {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc},
-             {}},
+             {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},
         }),
     [](const testing::TestParamInfo<SettingsCase>& info) {
       return info.param.name;

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "frontend/batch_command.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {

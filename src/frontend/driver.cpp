@@ -4,12 +4,12 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/keyboard_wait.h"
 #include "console/run_failure.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "frontend/screens.h"
 #include "frontend/settings_entry.h"
+#include "host/keyboard_wait.h"
 #include "reformat/job_failures.h"
 #include "reformat/status_area.h"
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/fake_console.h"
-#include "console/fake_host_calls.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "frontend/driver.h"
-#include "test_support.h"
+#include "host/system_files.h"
+#include "support/fake_console.h"
+#include "support/fake_host_calls.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {
@@ -64,12 +65,6 @@ struct FaultCase {
 
 class HostFaultsTest : public testing::TestWithParam<FaultCase> {
  protected:
-  static FileTableSettings withCalls(HostCalls* calls) {
-    FileTableSettings settings;
-    settings.host.calls = calls;
-    return settings;
-  }
-
   test::TempDir dir;
   FaultyHostCalls calls;
   FakeClock clock;
@@ -79,7 +74,8 @@ class HostFaultsTest : public testing::TestWithParam<FaultCase> {
   FakeConsoleDevices devices;
   Screen screen{&display, &tones};
   Keyboard keyboard{&keys};
-  FileTable files{&devices, dir.path(), withCalls(&calls)};
+  SystemFiles hostFiles{HostAccess{&calls, nullptr}};
+  FileTable files{&devices, &hostFiles, dir.path()};
   Console console{&screen, &keyboard, &tones, &files};
   Driver driver{&console};
 };

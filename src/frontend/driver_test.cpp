@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/fake_console.h"
 #include "console/screen.h"
 #include "frontend/screens.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

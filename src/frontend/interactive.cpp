@@ -9,15 +9,17 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/keyboard_wait.h"
 #include "console/screen.h"
-#include "console/terminal.h"
 #include "console/text_file.h"
 #include "console/tone_player.h"
 #include "console/tone_sink.h"
-#include "console/window.h"
 #include "frontend/driver.h"
 #include "frontend/screen_devices.h"
+#include "host/keyboard_wait.h"
+#include "host/system_files.h"
+#include "host/terminal.h"
+#include "host/tone_sinks.h"
+#include "host/window.h"
 
 namespace lf {
 namespace {
@@ -112,9 +114,9 @@ int runInteractive(const CommandLine& line) {
   Keyboard keyboard(real.keySource());
   ScreenDevices devices(&screen, &keyboard);
   KeyboardWait wait(&keyboard);
-  FileTableSettings fileSettings = interactiveFileTableSettings(line);
-  fileSettings.host.wait = &wait;
-  FileTable files(&devices, std::filesystem::current_path(), fileSettings);
+  SystemFiles hostFiles(HostAccess{nullptr, &wait});
+  FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
+                  interactiveFileTableSettings(line));
   Console console{&screen, &keyboard, real.tones.get(), &files};
   Driver driver(&console);
   try {

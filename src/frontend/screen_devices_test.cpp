@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fake_console.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {
@@ -16,7 +16,7 @@ class ScreenDevicesTest : public testing::Test {
   }
   FakeConsole fake;
   ScreenDevices devices{&fake.screen, &fake.keyboard};
-  FileTable files{&devices, fake.directory};
+  FileTable files{&devices, &fake.hostFiles, fake.directory};
 };
 
 TEST_F(ScreenDevicesTest, ScreenPrintsEachLineAtTheCurrentPosition) {

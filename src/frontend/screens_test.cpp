@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/fake_console.h"
 #include "reformat/job_settings.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "console/fake_console.h"
-#include "fieldedit/fake_key_script.h"
 #include "reformat/job_settings.h"
+#include "support/fake_console.h"
+#include "support/fake_key_script.h"
 
 namespace lf {
 namespace {

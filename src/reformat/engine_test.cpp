@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fake_console.h"
 #include "console/text_file.h"
+#include "host/system_files.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
-#include "test_support.h"
+#include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {
@@ -88,7 +89,8 @@ class EngineTest : public testing::Test {
 
   test::TempDir dir;
   FakeConsoleDevices devices;
-  FileTable files{&devices, dir.path()};
+  SystemFiles hostFiles;
+  FileTable files{&devices, &hostFiles, dir.path()};
   JobSettings settings;
   EngineState state;
   RecordingStage stage;
@@ -287,7 +289,7 @@ class EngineHostTextTest : public testing::Test {
     settings.longWords = longWords;
     FileTableSettings tableSettings;
     tableSettings.format.lineEnds = LineEnds::Unix;
-    FileTable files(&devices, dir.path(), tableSettings);
+    FileTable files(&devices, &hostFiles, dir.path(), tableSettings);
     dir.write("in.txt", bytes);
     files.openForReading(1, "in.txt");
     Engine engine(&settings, &state, &files, &stage);
@@ -321,6 +323,7 @@ class EngineHostTextTest : public testing::Test {
 
   test::TempDir dir;
   FakeConsoleDevices devices;
+  SystemFiles hostFiles;
   JobSettings settings;
   EngineState state;
   RecordingStage stage;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fake_console.h"
 #include "console/run_failure.h"
 #include "console/text_file.h"
+#include "host/system_files.h"
 #include "reformat/counters.h"
-#include "test_support.h"
+#include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {
@@ -15,7 +16,8 @@ class FileOutputStageTest : public testing::Test {
  protected:
   test::TempDir dir;
   FakeConsoleDevices devices;
-  FileTable files{&devices, dir.path()};
+  SystemFiles hostFiles;
+  FileTable files{&devices, &hostFiles, dir.path()};
   Counters counters;
   FileOutputStage stage{&files, &counters};
 };

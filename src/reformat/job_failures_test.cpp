@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fake_console.h"
-#include "test_support.h"
+#include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "console/fake_console.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
-#include "test_support.h"
+#include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fake_console.h"
+#include "support/fake_console.h"
 
 namespace lf {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/fake_console.h"
 #include "console/screen.h"
 #include "demo_scenarios.h"
 #include "pty_terminal.h"
+#include "support/fake_console.h"
 
 namespace lf::e2e {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/wav_recorder.h"
+#include "host/wav_recorder.h"
 
 namespace lf::e2e {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace lf::e2e {
 

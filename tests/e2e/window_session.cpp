@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/window_font.h"
+#include "host/window_font.h"
 
 namespace lf::e2e {
 

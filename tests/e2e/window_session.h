@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/glyph_set.h"
-#include "console/picture_layout.h"
-#include "test_support.h"
+#include "host/glyph_set.h"
+#include "host/picture_layout.h"
+#include "support/test_support.h"
 #include "x_server.h"
 
 namespace lf::e2e {

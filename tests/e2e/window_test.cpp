@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "console/window_renderer.h"
+#include "host/window_renderer.h"
 #include "window_session.h"
 
 namespace lf::e2e {

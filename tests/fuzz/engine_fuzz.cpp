@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fake_console.h"
 #include "console/text_file.h"
 #include "fuzz_support.h"
+#include "host/system_files.h"
 #include "reformat/engine.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
+#include "support/fake_console.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   lf::FakeConsoleDevices devices;
-  lf::FileTable files(&devices, "/");
+  lf::SystemFiles hostFiles;
+  lf::FileTable files(&devices, &hostFiles, "/");
   lf::EngineState state;
   lf::fuzz::RecordingStage stage;
   lf::Engine engine(&settings, &state, &files, &stage);

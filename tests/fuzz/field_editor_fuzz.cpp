@@ -5,13 +5,14 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/fake_console.h"
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "fieldedit/field_editor.h"
 #include "fuzz_support.h"
+#include "host/system_files.h"
+#include "support/fake_console.h"
 
 namespace {
 
@@ -45,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::FakeTones tones;
   lf::FakeKeySource keys(&clock);
   lf::FakeConsoleDevices devices;
+  lf::SystemFiles hostFiles;
   lf::Screen screen(&display, &tones);
   lf::Keyboard keyboard(&keys);
-  lf::FileTable files(&devices, "/");
+  lf::FileTable files(&devices, &hostFiles, "/");
   lf::Console console{&screen, &keyboard, &tones, &files};
   screen.setScreenWidth(40);
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "console/file_names.h"
 #include "console/run_failure.h"
 #include "fuzz_support.h"
+#include "host/file_names.h"
 
 namespace {
 

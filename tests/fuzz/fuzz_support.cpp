@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/fake_console.h"
+#include "host/system_files.h"
+#include "support/fake_console.h"
 
 namespace lf::fuzz {
 
@@ -45,7 +46,8 @@ JobSettings consumeJobSettings(FuzzedDataProvider* provider) {
 std::vector<std::string> textLines(const std::string& bytes,
                                    const FileTableSettings& settings) {
   FakeConsoleDevices devices;
-  FileTable files(&devices, "/", settings);
+  SystemFiles hostFiles;
+  FileTable files(&devices, &hostFiles, "/", settings);
   files.openStream(
       1, "in",
       std::make_unique<ChunkedInput>(bytes, std::vector<uint8_t>{}, true));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "fuzz_support.h"
+#include "host/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);

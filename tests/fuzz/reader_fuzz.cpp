@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/fake_console.h"
 #include "console/text_file.h"
 #include "engine_model.h"
 #include "fuzz_support.h"
+#include "host/system_files.h"
+#include "support/fake_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
@@ -21,11 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       provider.ConsumeRemainingBytes<uint8_t>(), 0xf0, "\r\na \x1a");
 
   lf::FakeConsoleDevices devices;
+  lf::SystemFiles hostFiles;
   // The rules modelled are PC text's, whatever the bytes would be judged.
   lf::FileTableSettings settings;
   settings.format.lineEnds = lf::LineEnds::Pc;
   settings.format.encoding = lf::Encoding::Cp437;
-  lf::FileTable files(&devices, "/", settings);
+  lf::FileTable files(&devices, &hostFiles, "/", settings);
   files.openStream(
       1, "in", std::make_unique<lf::fuzz::ChunkedInput>(bytes, chunks, sized));
   std::vector<std::string> lines;

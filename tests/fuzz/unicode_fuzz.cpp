@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fake_console.h"
 #include "console/text_file.h"
 #include "console/utf8_rules.h"
 #include "fuzz_support.h"
+#include "host/system_files.h"
 #include "reformat/engine.h"
 #include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
+#include "support/fake_console.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tableSettings.format.lineEnds = lf::LineEnds::Unix;
   tableSettings.format.encoding = lf::Encoding::Utf8;
   lf::FakeConsoleDevices devices;
-  lf::FileTable files(&devices, "/", tableSettings);
+  lf::SystemFiles hostFiles;
+  lf::FileTable files(&devices, &hostFiles, "/", tableSettings);
   lf::EngineState state;
   lf::fuzz::RecordingStage stage;
   lf::Engine engine(&settings, &state, &files, &stage);

@@ -16,13 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "console/fake_console.h"
 #include "console/text_file.h"
+#include "host/system_files.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/file_output_stage.h"
 #include "reformat/job_settings.h"
-#include "test_support.h"
+#include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf {
 namespace {
@@ -111,9 +112,10 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
 
   test::TempDir out;
   FakeConsoleDevices devices;
+  SystemFiles hostFiles;
   FileTableSettings tableSettings;
   tableSettings.format = caseSettings.format;
-  FileTable files(&devices, out.path(), tableSettings);
+  FileTable files(&devices, &hostFiles, out.path(), tableSettings);
   files.openForReading(FileTable::kInputFile, (dir / "input").string());
   files.openForWriting(FileTable::kOutputFile,
                        (out.path() / "output").string());

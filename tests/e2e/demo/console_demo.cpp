@@ -18,12 +18,13 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/stdio_devices.h"
-#include "console/terminal.h"
 #include "console/text_file.h"
 #include "console/tone_player.h"
-#include "console/tone_sink.h"
 #include "demo_scenarios.h"
+#include "host/stdio_devices.h"
+#include "host/system_files.h"
+#include "host/terminal.h"
+#include "host/tone_sinks.h"
 
 namespace lf::e2e {
 namespace {
@@ -133,7 +134,8 @@ class Demo {
   TonePlayer tones_{&clock_, sink_.get()};
   Screen screen_{&terminal_, &tones_};
   StdioDevices devices_;
-  FileTable files_{&devices_, std::filesystem::current_path()};
+  SystemFiles hostFiles_;
+  FileTable files_{&devices_, &hostFiles_, std::filesystem::current_path()};
   Console console_{&screen_, &keyboard_, &tones_, &files_};
   std::string why_;
   int shown_ = 0;

@@ -1,0 +1,67 @@
+#include "console/gathered_output.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/run_failure.h"
+
+namespace lf {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Refuses its first `failures` writes with "no space", then records.
+class RefusingOutput : public ByteOutput {
+ public:
+  RefusingOutput(std::vector<std::string>* writes, int failures)
+      : writes_(writes), failures_(failures) {}
+  void write(std::string_view bytes) override {
+    if (failures_-- > 0) throw RunFailure(61, "", 0, "no space left");
+    writes_->emplace_back(bytes);
+  }
+  void close() override { ++*closes; }
+
+  int* closes = nullptr;
+
+ private:
+  std::vector<std::string>* writes_;
+  int failures_;
+};
+
+TEST(GatheredOutputTest, AFailedHandOverIsNeverWrittenAgain) {
+  std::vector<std::string> writes;
+  int closes = 0;
+  auto inner = std::make_unique<RefusingOutput>(&writes, 1);
+  inner->closes = &closes;
+  GatheredOutput output(std::move(inner), 16);
+  output.write("lost\r\n");
+  EXPECT_THROW(output.flush(), RunFailure);
+  output.write("kept", "\r\n");
+  output.close();
+  EXPECT_THAT(writes, ElementsAre("kept\r\n"));
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(GatheredOutputTest, CloseReleasesTheHostFileWhenTheFlushFails) {
+  std::vector<std::string> writes;
+  int closes = 0;
+  auto inner = std::make_unique<RefusingOutput>(&writes, 1);
+  inner->closes = &closes;
+  GatheredOutput output(std::move(inner), 16);
+  output.write("held");
+  try {
+    output.close();
+    FAIL() << "the failed flush was not raised";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind, 61);
+  }
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(writes.empty());
+}
+
+}  // namespace
+}  // namespace lf

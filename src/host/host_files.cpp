@@ -1,0 +1,283 @@
+#include "host/host_files.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/run_failure.h"
+#include "host/host_calls.h"
+#include "host/host_errors.h"
+#include "host/plain_wait.h"
+
+namespace lf {
+namespace {
+
+// How long an output pipe without a reader waits before it is opened again.
+constexpr std::chrono::milliseconds kReaderRetry{20};
+
+// The system calls and the wait that a stream uses: `host`'s, or the host's
+// own where it names none.
+struct Host {
+  HostCalls* calls;
+  HostWait* wait;
+};
+
+Host resolve(const HostAccess& access) {
+  static SystemCalls systemCalls;
+  static PlainWait plainWait;
+  return {access.calls ? access.calls : &systemCalls,
+          access.wait ? access.wait : &plainWait};
+}
+
+// Only regular files can be emptied under the reader, so only they are
+// told apart; a terminal may well be both input and output.
+std::optional<FileIdentity> identityOf(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev),
+                      static_cast<uint64_t>(info.st_ino)};
+}
+
+// A descriptor that is closed with its stream when the stream opened it,
+// and only let go when it was borrowed (standard input and output).
+class Descriptor {
+ public:
+  Descriptor(Host host, int fd, bool owned)
+      : host_(host), fd_(fd), owned_(owned) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (owned_ && fd_ >= 0) host_.calls->close(fd_);
+  }
+
+  int get() const { return fd_; }
+  const Host& host() const { return host_; }
+  void close() {
+    int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is released even when close reports EINTR.
+    if (owned_ && fd >= 0 && host_.calls->close(fd) != 0 && errno != EINTR) {
+      raiseHostError(errno);
+    }
+  }
+
+ private:
+  Host host_;
+  int fd_;
+  bool owned_;
+};
+
+class DescriptorInput : public ByteInput {
+ public:
+  // `waited`: a file that is not a regular one, waited on before each read;
+  // `typed`: one that brings its data as it is typed or sent.
+  DescriptorInput(Host host, int fd, bool owned, bool waited,
+                  std::optional<uint64_t> size,
+                  std::optional<FileIdentity> identity, bool typed = false)
+      : fd_(host, fd, owned),
+        waited_(waited),
+        size_(size),
+        identity_(identity),
+        typed_(typed) {}
+
+  size_t read(char* buffer, size_t size) override {
+    const Host& host = fd_.host();
+    for (;;) {
+      if (waited_) host.wait->waitReady(fd_.get(), POLLIN);
+      ssize_t n = host.calls->read(fd_.get(), buffer, size);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno == EINTR) {
+        host.wait->interrupted(POLLIN);
+      } else if (errno == EAGAIN) {
+        // Readiness was only a hint, or a descriptor handed over in
+        // non-blocking mode.
+        if (!waited_) host.wait->waitReady(fd_.get(), POLLIN);
+      } else {
+        raiseHostError(errno);
+      }
+    }
+  }
+
+  std::optional<uint64_t> sizeAtOpening() const override { return size_; }
+  std::optional<FileIdentity> identity() const override { return identity_; }
+  bool deliversAsTyped() const override { return typed_; }
+
+  void close() override { fd_.close(); }
+
+ private:
+  Descriptor fd_;
+  bool waited_;
+  std::optional<uint64_t> size_;
+  std::optional<FileIdentity> identity_;
+  bool typed_;
+};
+
+class DescriptorOutput : public ByteOutput {
+ public:
+  DescriptorOutput(Host host, int fd, bool owned,
+                   std::optional<FileIdentity> identity)
+      : fd_(host, fd, owned), identity_(identity) {}
+
+  void write(std::string_view bytes) override {
+    const Host& host = fd_.host();
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t n = host.calls->write(fd_.get(), data, left);
+      if (n < 0) {
+        if (errno == EINTR) {
+          host.wait->interrupted(POLLOUT);
+        } else if (errno == EAGAIN) {
+          host.wait->waitReady(fd_.get(), POLLOUT);
+        } else {
+          raiseHostError(errno);
+        }
+        continue;
+      }
+      if (n == 0) raiseHostError(ENOSPC);
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+
+  // Joined in a buffer that only grows, for one plain write: a line is
+  // short, and copying it costs less than a gathering write.
+  void write(std::string_view text, std::string_view end) override {
+    joined_.assign(text).append(end);
+    write(std::string_view(joined_));
+  }
+
+  void close() override { fd_.close(); }
+  std::optional<FileIdentity> identity() const override { return identity_; }
+
+ private:
+  Descriptor fd_;
+  std::optional<FileIdentity> identity_;
+  std::string joined_;
+};
+
+bool isPipe(const std::filesystem::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Opens without blocking: a pipe or a device must not hold the program
+// before anything can be waited on.
+int openOrRaise(const Host& host, const std::filesystem::path& path, int flags,
+                bool deviceMissingNotReady = false) {
+  const short events = (flags & O_ACCMODE) == O_RDONLY ? POLLIN : POLLOUT;
+  for (;;) {
+    int fd = host.calls->open(path.c_str(),
+                              flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return fd;
+    int error = errno;
+    if (error == EINTR) {
+      host.wait->interrupted(events);
+      continue;
+    }
+    // An output pipe that nobody reads yet.
+    if (error == ENXIO && events == POLLOUT && isPipe(path)) {
+      host.wait->pause(kReaderRetry);
+      continue;
+    }
+    if (deviceMissingNotReady && error == ENOENT) raiseHostError(ENXIO);
+    raiseHostError(error);
+  }
+}
+
+struct stat statOrRaise(const Host& host, int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    host.calls->close(fd);
+    raiseHostError(error);
+  }
+  return info;
+}
+
+}  // namespace
+
+std::unique_ptr<ByteInput> openHostInput(const std::filesystem::path& path,
+                                         const HostAccess& access) {
+  Host host = resolve(access);
+  int fd = openOrRaise(host, path, O_RDONLY);
+  struct stat info = statOrRaise(host, fd);
+  if (S_ISDIR(info.st_mode)) {
+    host.calls->close(fd);
+    raiseHostError(EISDIR);
+  }
+  bool regular = S_ISREG(info.st_mode);
+  std::optional<uint64_t> size;
+  if (regular) size = static_cast<uint64_t>(info.st_size);
+  return std::make_unique<DescriptorInput>(host, fd, true, !regular, size,
+                                           identityOf(info));
+}
+
+std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
+                                           std::span<const FileIdentity> inUse,
+                                           const HostAccess& access) {
+  Host host = resolve(access);
+  // Emptying waits until the file is known not to be one being read.
+  int fd = openOrRaise(host, path, O_WRONLY | O_CREAT);
+  struct stat info = statOrRaise(host, fd);
+  std::optional<FileIdentity> identity = identityOf(info);
+  if (identity &&
+      std::find(inUse.begin(), inUse.end(), *identity) != inUse.end()) {
+    host.calls->close(fd);
+    throw RunFailure(75, "", 0, "the file is open for reading");
+  }
+  if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+    int error = errno;
+    host.calls->close(fd);
+    raiseHostError(error);
+  }
+  return std::make_unique<DescriptorOutput>(host, fd, true, identity);
+}
+
+std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path,
+                                           const HostAccess& access) {
+  Host host = resolve(access);
+  int fd = openOrRaise(host, path, O_RDONLY, true);
+  // A device is never a regular file, so it has no identity to guard; a
+  // serial line brings its data as it is sent.
+  return std::make_unique<DescriptorInput>(host, fd, true, true, std::nullopt,
+                                           std::nullopt, true);
+}
+
+std::unique_ptr<ByteOutput> openDeviceOutput(const std::filesystem::path& path,
+                                             const HostAccess& access) {
+  Host host = resolve(access);
+  return std::make_unique<DescriptorOutput>(
+      host, openOrRaise(host, path, O_WRONLY, true), true, std::nullopt);
+}
+
+std::unique_ptr<ByteInput> borrowDescriptorInput(int fd,
+                                                 const HostAccess& access) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) raiseHostError(errno);
+  bool regular = S_ISREG(info.st_mode);
+  std::optional<uint64_t> size;
+  if (regular) {
+    off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    off_t end = info.st_size;
+    size = static_cast<uint64_t>(offset < 0 || offset > end ? 0 : end - offset);
+  }
+  return std::make_unique<DescriptorInput>(resolve(access), fd, false, !regular,
+                                           size, identityOf(info));
+}
+
+std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd,
+                                                   const HostAccess& access) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) raiseHostError(errno);
+  return std::make_unique<DescriptorOutput>(resolve(access), fd, false,
+                                            identityOf(info));
+}
+
+}  // namespace lf

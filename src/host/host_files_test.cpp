@@ -1,0 +1,157 @@
+#include "host/host_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/run_failure.h"
+#include "host/plain_wait.h"
+#include "support/test_support.h"
+
+namespace lf {
+namespace {
+
+TEST(HostFilesTest, BorrowedRegularFileCountsFromItsOffset) {
+  test::TempDir dir;
+  std::filesystem::path path = dir.write("in.txt", "0123456789");
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
+  auto input = borrowDescriptorInput(fd);
+  EXPECT_EQ(input->sizeAtOpening(), 7u);
+  EXPECT_TRUE(input->identity().has_value());
+  input->close();
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  ::close(fd);
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  auto piped = borrowDescriptorInput(pipeEnds[0]);
+  EXPECT_FALSE(piped->sizeAtOpening().has_value());
+  EXPECT_FALSE(piped->identity().has_value());
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+}
+
+TEST(HostFilesTest, WritingAnExistingFileEmptiesIt) {
+  test::TempDir dir;
+  std::filesystem::path path = dir.write("out.txt", "old old old");
+  auto output = openHostOutput(path, {});
+  output->write("new");
+  output->close();
+  EXPECT_EQ(dir.read("out.txt"), "new");
+}
+
+// A wait that records what the files waited for and lets a test act in
+// each wait.
+class ScriptedWait : public HostWait {
+ public:
+  void waitReady(int fd, short events) override {
+    readies.push_back(events);
+    onReady(fd);
+    PlainWait().waitReady(fd, events);
+  }
+  void pause(std::chrono::milliseconds) override {
+    ++pauses;
+    onPause();
+  }
+  void interrupted(short) override {}
+
+  std::function<void(int)> onReady = [](int) {};
+  std::function<void()> onPause = [] {};
+  std::vector<short> readies;
+  int pauses = 0;
+};
+
+struct GaveUp {};
+
+class PipeFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ignorePipe.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignorePipe, &savedPipe);
+  }
+  void TearDown() override {
+    sigaction(SIGPIPE, &savedPipe, nullptr);
+    if (peer >= 0) ::close(peer);
+  }
+
+  test::TempDir dir;
+  std::filesystem::path fifo = dir.path() / "fifo";
+  ScriptedWait wait;
+  HostAccess host{nullptr, &wait};
+  int peer = -1;
+  struct sigaction ignorePipe {
+  }, savedPipe{};
+};
+
+TEST_F(PipeFilesTest, AnInputPipeWithoutAWriterIsWaitedOnNotBlockedOn) {
+  auto input = openHostInput(fifo, host);
+  EXPECT_FALSE(input->sizeAtOpening().has_value());
+  wait.onReady = [](int) { throw GaveUp{}; };
+  char buffer[16];
+  EXPECT_THROW(input->read(buffer, sizeof buffer), GaveUp);
+  EXPECT_EQ(wait.readies, std::vector<short>{POLLIN});
+
+  // A writer that comes gives the bytes, and its leaving the end.
+  wait.onReady = [&](int) {
+    if (peer >= 0) return;
+    peer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::write(peer, "AB", 2), 2);
+  };
+  ASSERT_EQ(input->read(buffer, sizeof buffer), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "AB");
+  ::close(peer);
+  EXPECT_EQ(input->read(buffer, sizeof buffer), 0u);
+  input->close();
+}
+
+TEST_F(PipeFilesTest, AnOutputPipeWaitsForItsReaderAndFailsWhenItQuits) {
+  wait.onPause = [&] {
+    if (wait.pauses == 3) peer = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  };
+  auto output = openHostOutput(fifo, {}, host);
+  EXPECT_EQ(wait.pauses, 3);
+  output->write("line\r\n");
+  char buffer[16];
+  ASSERT_EQ(::read(peer, buffer, sizeof buffer), 6);
+
+  // A full pipe is waited on; a reader that quits is a device fault.
+  wait.onReady = [&](int) {
+    ::close(peer);
+    peer = -1;
+  };
+  try {
+    output->write(std::string(1 << 20, 'x'));
+    FAIL() << "the write went into a pipe without a reader";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind, 57);
+  }
+  EXPECT_EQ(wait.readies, std::vector<short>{POLLOUT});
+  output->close();
+}
+
+TEST(HostFilesTest, BorrowedOutputKnowsItsFile) {
+  test::TempDir dir;
+  std::filesystem::path path = dir.write("in.txt", "text");
+  int reading = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int writing = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  auto input = borrowDescriptorInput(reading);
+  auto output = borrowDescriptorOutput(writing);
+  EXPECT_TRUE(output->identity().has_value());
+  EXPECT_EQ(output->identity(), input->identity());
+  ::close(reading);
+  ::close(writing);
+}
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,252 @@
+#include "host/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "console/console.h"
+#include "host/terminal_database.h"
+#include "host/terminal_key_reader.h"
+#include "host/terminal_painter.h"
+#include "host/terminal_signals.h"
+
+namespace lf {
+
+namespace {
+
+constexpr int kMinColumns = 40;
+constexpr int kMinRows = TerminalPainter::kMinRows;
+
+const char* capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr
+                                                                  : value;
+}
+
+// What puts the terminal back, written by a fatal-signal handler: the
+// terminfo strings without their padding delays.
+std::string restoreBytes() {
+  std::string bytes;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* value = capability(name);
+    for (const char* c = value; c != nullptr && *c != '\0'; ++c) {
+      if (c[0] == '$' && c[1] == '<') {
+        while (*c != '\0' && *c != '>') ++c;
+        if (*c == '\0') break;
+        continue;
+      }
+      bytes.push_back(*c);
+    }
+  }
+  return bytes;
+}
+
+std::string sizeText(int columns, int rows) {
+  return std::to_string(columns) + " columns and " + std::to_string(rows) +
+         " rows";
+}
+
+std::string tooSmall(int columns, int rows) {
+  return "a terminal of at least " + sizeText(kMinColumns, kMinRows) +
+         " is needed; this one has " + sizeText(columns, rows);
+}
+
+}  // namespace
+
+Terminal::Terminal(Clock* clock) : clock_(clock) {}
+
+Terminal::~Terminal() {
+  reader_.reset();
+  restoreTerminal();
+  if (wakeRead_ >= 0) close(wakeRead_);
+  if (wakeWrite_ >= 0) close(wakeWrite_);
+}
+
+bool Terminal::open(std::string* why) {
+  if (open_) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    *why = "a terminal on standard input and output is needed";
+    return false;
+  }
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      (size.ws_col < kMinColumns || size.ws_row < kMinRows)) {
+    *why = tooSmall(size.ws_col, size.ws_row);
+    return false;
+  }
+  // Only the character type: number forms stay those of the C locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  const char* type = std::getenv("TERM");
+  std::string typeText = type ? type : "";
+  int colours = terminalTypeColours(STDOUT_FILENO);
+  if (colours < 0) {
+    *why = "a terminal type known to the terminal database is needed (TERM=" +
+           typeText + ")";
+    return false;
+  }
+  if (colours < 8) {
+    *why = "a terminal with colours is needed (TERM=" + typeText +
+           (colours == 0 ? " has none)"
+                         : " has only " + std::to_string(colours) + ")");
+    return false;
+  }
+
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *why = std::string("a pipe could not be made: ") + std::strerror(errno);
+    return false;
+  }
+  wakeRead_ = pipeEnds[0];
+  wakeWrite_ = pipeEnds[1];
+  termios savedModes{};
+  tcgetattr(STDIN_FILENO, &savedModes);
+  installTerminalSignals(wakeWrite_);
+  use_tioctl(TRUE);
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    removeTerminalSignals();
+    *why = "the terminal could not be started (TERM=" + typeText + ")";
+    return false;
+  }
+  if (LINES < kMinRows || COLS < kMinColumns) {
+    endwin();
+    removeTerminalSignals();
+    *why = tooSmall(COLS, LINES);
+    return false;
+  }
+  start_color();
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  // Application cursor keys and keypad, so that the keypad's 4 and 6 can be
+  // told from the digits; curses takes them back on every restore.
+  keypad(stdscr, TRUE);
+  painter_ = std::make_unique<TerminalPainter>(utf8_);
+  erase();
+  refresh();
+  armTerminalRestore(restoreBytes(), savedModes);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(restoreTerminal) == 0;
+  open_ = true;
+  return true;
+}
+
+bool Terminal::hasTextMode(int columns) {
+  return open_ && (columns == kMinColumns || COLS >= columns);
+}
+
+void Terminal::screenChanged(const Screen& screen) {
+  screen_ = &screen;
+  dirty_ = true;
+  if (frameDue_.load(std::memory_order_relaxed)) draw();
+}
+
+void Terminal::service(Keyboard* keyboard) {
+  if (!reader_) attach(keyboard);
+  if (signalNotesPending() || bellRequested_.load(std::memory_order_relaxed)) {
+    actOnNotes();
+  }
+  if (dirty_ && frameDue_.load(std::memory_order_relaxed)) draw();
+}
+
+void Terminal::waitForInput(Keyboard* keyboard,
+                            std::chrono::nanoseconds limit) {
+  attach(keyboard);
+  actOnNotes();
+  if (dirty_) draw();
+  keyboard->blockForArrival(limit);
+  actOnNotes();
+}
+
+void Terminal::requestBell() {
+  bellRequested_ = true;
+  if (wakeWrite_ >= 0) {
+    char byte = 0;
+    [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+  }
+}
+
+void Terminal::attach(Keyboard* keyboard) {
+  if (reader_ || !open_) return;
+  FrameTimer timer{clock_, kFrame, [this] {
+                     frameDue_.store(true, std::memory_order_relaxed);
+                   }};
+  reader_ = std::make_unique<TerminalKeyReader>(
+      STDIN_FILENO, wakeRead_, wakeWrite_, utf8_, keyboard, std::move(timer));
+}
+
+void Terminal::actOnNotes() {
+  if (bellRequested_.exchange(false) && open_ && terminalRestoreArmed()) {
+    beep();
+  }
+  if (!signalNotesPending()) return;
+  SignalNotes notes = takeSignalNotes();
+  if (notes.exitSignal != 0) throw ProgramExit{128 + notes.exitSignal, ""};
+  if (!open_) return;
+  if (notes.stopAsked) suspend();
+  if (notes.resized) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+  }
+  if (notes.stopAsked || notes.resized || notes.continued) {
+    painter_->invalidate();
+    dirty_ = true;
+    draw();
+  }
+}
+
+void Terminal::suspend() {
+  if (!disarmTerminalRestore()) return;
+  endwin();
+  stopProcessNow();
+  // Continued: a refresh takes the terminal back, modes and all.
+  refresh();
+  armTerminalRestore(restoreBytes(), savedTerminalModes());
+}
+
+void Terminal::draw() {
+  // A job that only prints never makes a keyboard operation, so the frames
+  // are where its signals and resizes are seen.
+  if (!actingOnNotes_ && signalNotesPending()) {
+    actingOnNotes_ = true;
+    struct Done {
+      bool* acting;
+      ~Done() { *acting = false; }
+    } done{&actingOnNotes_};
+    actOnNotes();
+    if (!dirty_) return;  // acting on them painted the screen
+  }
+  if (!open_ || screen_ == nullptr || !terminalRestoreArmed()) return;
+  painter_->paint(*screen_);
+  dirty_ = false;
+  // The next frame waits for the timer that this byte starts; until then a
+  // change only marks the screen.
+  frameDue_.store(false, std::memory_order_relaxed);
+  char byte = TerminalKeyReader::kFrameByte;
+  [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+}
+
+void restoreTerminal() {
+  if (!disarmTerminalRestore()) return;
+  endwin();
+  std::fflush(stdout);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalModes());
+  removeTerminalSignals();
+}
+
+}  // namespace lf

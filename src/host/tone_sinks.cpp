@@ -1,0 +1,28 @@
+#include "host/tone_sinks.h"
+
+#include <utility>
+
+#include "host/bell_sink.h"
+#include "host/sdl_sink.h"
+#include "host/wav_recorder.h"
+
+namespace lf {
+
+std::unique_ptr<ToneSink> makeToneSink(SoundMode mode,
+                                       const std::filesystem::path& recordPath,
+                                       std::function<void()> ringBell) {
+  if (!recordPath.empty()) return std::make_unique<WavRecorder>(recordPath);
+  switch (mode) {
+    case SoundMode::Off:
+      return std::make_unique<SilentSink>();
+    case SoundMode::Auto:
+      if (auto sdl = SdlSink::open()) return sdl;
+      break;
+    case SoundMode::Bell:
+      break;
+  }
+  if (!ringBell) return std::make_unique<SilentSink>();
+  return std::make_unique<BellSink>(std::move(ringBell));
+}
+
+}  // namespace lf
