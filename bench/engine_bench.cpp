@@ -13,8 +13,8 @@
 #include "console/text_file.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
@@ -65,17 +65,15 @@ const std::string& corpus() {
   return text;
 }
 
-JobSettings settingsFor(int margin) {
-  JobSettings settings;
+EngineSettings settingsFor(int margin) {
+  EngineSettings settings;
   settings.marginWidth = margin;
-  settings.breakScanStart = margin + 1;
-  settings.pagefitterAnswer = "N";
   return settings;
 }
 
 void BM_Engine(benchmark::State& benchState) {
   const std::string& text = corpus();
-  const JobSettings settings =
+  const EngineSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
   EngineState state;
@@ -98,7 +96,7 @@ BENCHMARK(BM_Engine)->Arg(20)->Arg(60)->Arg(80)->Unit(benchmark::kMillisecond);
 // file output stage into "NULL:", gathered as the batch command does.
 void BM_EngineWithFileOutput(benchmark::State& benchState) {
   const std::string& text = corpus();
-  const JobSettings settings =
+  const EngineSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
   EngineState state;

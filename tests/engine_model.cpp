@@ -10,8 +10,8 @@
 #include "console/text_file.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 
 namespace lf::model {
 
@@ -237,10 +237,9 @@ JobResult reformatByModel(const std::string& input,
 
 JobResult reformatByEngine(const std::string& input,
                            const ModelSettings& settings) {
-  JobSettings job;
+  EngineSettings job;
   job.marginWidth = settings.margin;
-  job.breakScanStart = settings.margin + 1;
-  job.pagefitterAnswer = settings.marked ? "Y" : "N";
+  job.mode = settings.marked ? MarkMode::Marked : MarkMode::Plain;
   job.longWords = settings.keepLongWords ? LongWords::Keep : LongWords::Stop;
   FileTableSettings tableSettings;
   tableSettings.buffering = OutputBuffering::Gathered;

@@ -13,8 +13,8 @@
 #include "frontend/batch_signals.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 
 namespace lf {
 
@@ -43,7 +43,7 @@ class BatchJob {
         files_(&devices_, std::filesystem::current_path(), fileSettings(line)),
         settings_(batchJobSettings(line)),
         stage_(&files_, &counters_, &signals_),
-        engine_(&settings_, &state_, &files_, &stage_) {}
+        engine_(&settings_.engine, &state_, &files_, &stage_) {}
 
   int run() {
     try {
@@ -151,14 +151,14 @@ class BatchJob {
                  (word.longerThanBlock ? "more than " : "") +
                  std::to_string(word.wordLength) +
                  " columns is wider than the margin " +
-                 std::to_string(settings_.marginWidth) + "\n");
+                 std::to_string(settings_.engine.marginWidth) + "\n");
   }
 
   BatchDescriptors descriptors_;
   BatchSignals signals_;
   StdioDevices devices_;
   FileTable files_;
-  JobSettings settings_;
+  BatchJobSettings settings_;
   EngineState state_;
   Counters counters_;
   FileOutputStage stage_;
@@ -175,15 +175,13 @@ FileTableSettings batchFileTableSettings(const CommandLine& line) {
   return settings;
 }
 
-JobSettings batchJobSettings(const CommandLine& line) {
-  JobSettings settings;
+BatchJobSettings batchJobSettings(const CommandLine& line) {
+  BatchJobSettings settings;
   settings.inputPath = line.names.empty() ? "-" : line.names[0];
   settings.outputPath = line.names.size() > 1 ? line.names[1] : "-";
-  settings.marginEntry = std::to_string(line.margin);
-  settings.pagefitterAnswer = line.marked ? "Y" : "N";
-  settings.marginWidth = line.margin;
-  settings.breakScanStart = line.margin + 1;
-  settings.longWords = line.longWords;
+  settings.engine.marginWidth = line.margin;
+  settings.engine.mode = line.marked ? MarkMode::Marked : MarkMode::Plain;
+  settings.engine.longWords = line.longWords;
   return settings;
 }
 

@@ -47,7 +47,7 @@ void Driver::startUp() {
     screen->clearScreen();
     showNotice(console_);
     waitForKey();
-    drawMainForm(console_, settings_);
+    drawMainForm(console_, answers_);
   } catch (const RunFailure& failure) {
     console_->reportFailure(failure, kStartUpPlace);
   }
@@ -57,7 +57,7 @@ void Driver::runJob() {
   lastFailureKind_ = 0;
   try {
     try {
-      collectJobSettings(console_, &settings_);
+      settings_ = collectJobSettings(console_, &answers_);
       openJobFiles();
       console_->screen->setColours(15, 1, 1);
       output_.showProgressLabels();
@@ -95,8 +95,8 @@ void Driver::handleFailure(void (*handler)(Console*)) {
 
 void Driver::openJobFiles() {
   failureHandlingInForce_ = true;
-  console_->files->openForReading(FileTable::kInputFile, settings_.inputPath);
-  console_->files->openForWriting(FileTable::kOutputFile, settings_.outputPath);
+  console_->files->openForReading(FileTable::kInputFile, answers_.inputPath);
+  console_->files->openForWriting(FileTable::kOutputFile, answers_.outputPath);
 }
 
 void Driver::finishJob() {

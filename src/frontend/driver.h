@@ -1,10 +1,11 @@
 #pragma once
 
 #include "console/key.h"
+#include "frontend/form_answers.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/job_output_stage.h"
-#include "reformat/job_settings.h"
 
 namespace lf {
 
@@ -46,7 +47,7 @@ class Driver {
   /// Clears the screen and ends the program.
   [[noreturn]] void exitProgram();
 
-  const JobSettings& settings() const { return settings_; }
+  const FormAnswers& answers() const { return answers_; }
   const EngineState& engineState() const { return state_; }
   const Counters& counters() const { return counters_; }
   /// The kind of the file failure that ended the latest job; 0 when it
@@ -58,7 +59,8 @@ class Driver {
   void handleFailure(void (*handler)(Console*));
 
   Console* console_;
-  JobSettings settings_;
+  FormAnswers answers_;
+  EngineSettings settings_;
   EngineState state_;
   Counters counters_;
   JobOutputStage output_;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/text_file.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
@@ -132,7 +132,7 @@ const char* WordTooLong::what() const noexcept {
   return "* Word Greater Than Margin *";
 }
 
-Engine::Engine(const JobSettings* settings, EngineState* state,
+Engine::Engine(const EngineSettings* settings, EngineState* state,
                FileTable* files, OutputStage* output)
     : settings_(settings), state_(state), files_(files), output_(output) {}
 
@@ -160,7 +160,7 @@ void Engine::runWith(Stage& stage) {
 template <typename Rules, typename Stage>
 void Engine::run(Rules& rules, Stage& stage) {
   const size_t margin = static_cast<size_t>(settings_->marginWidth);
-  const bool marked = markedMode(*settings_);
+  const bool marked = settings_->mode == MarkMode::Marked;
   std::string& workLine = state_->workLine;
   std::string& carryLine = state_->carryLine;
   std::string& outLine = state_->outLine;

@@ -11,7 +11,7 @@ namespace lf {
 
 class FileTable;
 class OutputStage;
-struct JobSettings;
+struct EngineSettings;
 
 /// The engine's program-wide state; it outlives a job.
 struct EngineState {
@@ -39,7 +39,7 @@ class WordTooLong : public std::exception {
 /// `marginWidth` characters, through an output stage.
 class Engine {
  public:
-  Engine(const JobSettings* settings, EngineState* state, FileTable* files,
+  Engine(const EngineSettings* settings, EngineState* state, FileTable* files,
          OutputStage* output);
 
   /// Runs until the input is at its end and returns; the caller then runs
@@ -67,7 +67,7 @@ class Engine {
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);
 
-  const JobSettings* settings_;
+  const EngineSettings* settings_;
   EngineState* state_;
   FileTable* files_;
   OutputStage* output_;

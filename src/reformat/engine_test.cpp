@@ -11,7 +11,7 @@
 
 #include "console/fake_console.h"
 #include "console/text_file.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 #include "reformat/output_stage.h"
 #include "test_support.h"
 
@@ -56,11 +56,10 @@ class RecordingStage : public OutputStage {
   std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
 };
 
-JobSettings settingsFor(int margin, bool marked) {
-  JobSettings settings;
+EngineSettings settingsFor(int margin, bool marked) {
+  EngineSettings settings;
   settings.marginWidth = margin;
-  settings.breakScanStart = margin + 1;
-  settings.pagefitterAnswer = marked ? "y" : "n";
+  settings.mode = marked ? MarkMode::Marked : MarkMode::Plain;
   return settings;
 }
 
@@ -89,7 +88,7 @@ class EngineTest : public testing::Test {
   test::TempDir dir;
   FakeConsoleDevices devices;
   FileTable files{&devices, dir.path()};
-  JobSettings settings;
+  EngineSettings settings;
   EngineState state;
   RecordingStage stage;
 };
@@ -321,7 +320,7 @@ class EngineHostTextTest : public testing::Test {
 
   test::TempDir dir;
   FakeConsoleDevices devices;
-  JobSettings settings;
+  EngineSettings settings;
   EngineState state;
   RecordingStage stage;
 };

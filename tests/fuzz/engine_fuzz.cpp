@@ -15,7 +15,7 @@
 #include "console/text_file.h"
 #include "fuzz_support.h"
 #include "reformat/engine.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 #include "reformat/output_stage.h"
 
 namespace {
@@ -46,8 +46,9 @@ std::vector<std::string> inputWords(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  const lf::JobSettings settings = lf::fuzz::consumeJobSettings(&provider);
-  const bool marked = lf::markedMode(settings);
+  const lf::EngineSettings settings =
+      lf::fuzz::consumeEngineSettings(&provider);
+  const bool marked = settings.mode == lf::MarkMode::Marked;
   // Words of a few letters, blanks, dots and line ends: the text the engine
   // fits. A line feed comes only after a carriage return, so that the only
   // character inside a line that trimming takes is the blank, which is also

@@ -34,11 +34,10 @@ Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
   return job;
 }
 
-JobSettings consumeJobSettings(FuzzedDataProvider* provider) {
-  JobSettings settings;
+EngineSettings consumeEngineSettings(FuzzedDataProvider* provider) {
+  EngineSettings settings;
   settings.marginWidth = provider->ConsumeIntegralInRange(2, 80);
-  settings.breakScanStart = settings.marginWidth + 1;
-  settings.pagefitterAnswer = provider->ConsumeBool() ? "Y" : "N";
+  settings.mode = provider->ConsumeBool() ? MarkMode::Marked : MarkMode::Plain;
   return settings;
 }
 

@@ -12,7 +12,7 @@
 #include "console/byte_stream.h"
 #include "console/text_file.h"
 #include "reformat/engine.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 #include "reformat/output_stage.h"
 
 namespace lf::fuzz {
@@ -71,7 +71,7 @@ Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
            RecordingStage* stage);
 
 /// A margin from 2 to 80 and either mode, taken from the front of the data.
-JobSettings consumeJobSettings(FuzzedDataProvider* provider);
+EngineSettings consumeEngineSettings(FuzzedDataProvider* provider);
 
 /// The lines the reader delivers of `bytes` under `settings`, dot-command
 /// lines left out.

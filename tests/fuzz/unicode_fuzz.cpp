@@ -16,7 +16,7 @@
 #include "console/utf8_rules.h"
 #include "fuzz_support.h"
 #include "reformat/engine.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 #include "reformat/output_stage.h"
 
 namespace {
@@ -81,8 +81,9 @@ std::string inputText(const std::string& bytes,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  const lf::JobSettings settings = lf::fuzz::consumeJobSettings(&provider);
-  const bool marked = lf::markedMode(settings);
+  const lf::EngineSettings settings =
+      lf::fuzz::consumeEngineSettings(&provider);
+  const bool marked = settings.mode == lf::MarkMode::Marked;
   std::string bytes;
   for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
     bytes += kPieces[b % std::size(kPieces)];
