@@ -11,16 +11,16 @@
 #include "console/memory_input.h"
 #include "console/stdio_devices.h"
 #include "console/text_file.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
+#include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
 namespace {
 
-class DiscardingStage : public OutputStage {
+class DiscardingStage : public OutputStage, public InputProgress {
  public:
   void countInputLine() override { ++lines; }
   void emitLine(std::string_view outLine) override {
@@ -76,16 +76,13 @@ void BM_Engine(benchmark::State& benchState) {
   const EngineSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
-  EngineState state;
   DiscardingStage stage;
   for (auto _ : benchState) {
     FileTable files(&devices, ".");
     files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
-    Engine engine(&settings, &state, &files, &stage);
-    engine.reformatJob();
-    state.carryLine.clear();
-    state.paragraphFlag = false;
+    Engine engine(&files, &stage, &stage);
+    engine.reformatJob(settings);
   }
   benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *
                                static_cast<int64_t>(text.size()));
@@ -99,19 +96,15 @@ void BM_EngineWithFileOutput(benchmark::State& benchState) {
   const EngineSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
-  EngineState state;
-  Counters counters;
   for (auto _ : benchState) {
     FileTable files(&devices, ".", OutputBuffering::Gathered);
     files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
     files.openForWriting(FileTable::kOutputFile, "NULL:");
-    FileOutputStage stage(&files, &counters);
-    Engine engine(&settings, &state, &files, &stage);
-    engine.reformatJob();
+    FileOutputStage stage(&files);
+    Engine engine(&files, &stage, &stage);
+    engine.reformatJob(settings);
     files.closeAllFiles();
-    state.carryLine.clear();
-    state.paragraphFlag = false;
   }
   benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *
                                static_cast<int64_t>(text.size()));

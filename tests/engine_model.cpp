@@ -8,7 +8,6 @@
 #include "console/fake_console.h"
 #include "console/memory_input.h"
 #include "console/text_file.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
@@ -251,13 +250,11 @@ JobResult reformatByEngine(const std::string& input,
   files.openStream(FileTable::kInputFile, "input",
                    std::make_unique<MemoryInput>(&input));
   files.openForWriting(FileTable::kOutputFile, "SCRN:");
-  Counters counters;
-  EngineState state;
-  FileOutputStage stage(&files, &counters);
-  Engine engine(&job, &state, &files, &stage);
+  FileOutputStage stage(&files);
+  Engine engine(&files, &stage, &stage);
   JobResult result;
   try {
-    engine.reformatJob();
+    engine.reformatJob(job);
     engine.finishInput();
   } catch (const WordTooLong&) {
     result.wordTooLong = true;

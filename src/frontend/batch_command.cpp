@@ -11,7 +11,6 @@
 #include "console/stdio_devices.h"
 #include "console/text_file.h"
 #include "frontend/batch_signals.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
@@ -42,13 +41,13 @@ class BatchJob {
         devices_(descriptors.input, descriptors.output, host()),
         files_(&devices_, std::filesystem::current_path(), fileSettings(line)),
         settings_(batchJobSettings(line)),
-        stage_(&files_, &counters_, &signals_),
-        engine_(&settings_.engine, &state_, &files_, &stage_) {}
+        stage_(&files_, &signals_),
+        engine_(&files_, &stage_, &stage_) {}
 
   int run() {
     try {
       openFiles();
-      engine_.reformatJob();
+      engine_.reformatJob(settings_.engine);
       finish();
       return kFinished;
     } catch (const WordTooLong& failure) {
@@ -147,8 +146,8 @@ class BatchJob {
     writeAll(descriptors_.error,
              "linefitter: * Word Greater Than Margin *: " +
                  displayName(FileTable::kInputFile) + ": line " +
-                 std::to_string(counters_.inputLineCount) + ": a word of " +
-                 (word.longerThanBlock ? "more than " : "") +
+                 std::to_string(stage_.counters().inputLineCount) +
+                 ": a word of " + (word.longerThanBlock ? "more than " : "") +
                  std::to_string(word.wordLength) +
                  " columns is wider than the margin " +
                  std::to_string(settings_.engine.marginWidth) + "\n");
@@ -159,8 +158,6 @@ class BatchJob {
   StdioDevices devices_;
   FileTable files_;
   BatchJobSettings settings_;
-  EngineState state_;
-  Counters counters_;
   FileOutputStage stage_;
   Engine engine_;
 };

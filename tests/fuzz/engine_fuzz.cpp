@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lf::FakeConsoleDevices devices;
   lf::FileTable files(&devices, "/");
-  lf::EngineState state;
   lf::fuzz::RecordingStage stage;
-  lf::Engine engine(&settings, &state, &files, &stage);
-  lf::fuzz::Job first = lf::fuzz::runJob(&engine, &files, bytes, &stage);
+  lf::Engine engine(&files, &stage, &stage);
+  lf::fuzz::Job first =
+      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::vector<std::string> written;
@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The next job starts as the driver prepares it.
-  state.carryLine.clear();
-  state.paragraphFlag = false;
-  lf::fuzz::Job second = lf::fuzz::runJob(&engine, &files, bytes, &stage);
+  engine.reset();
+  lf::fuzz::Job second =
+      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
   check(second.lines == first.lines && second.tooLong == first.tooLong &&
             second.wordLength == first.wordLength,
         "a second job on the same state writes what the first did");

@@ -14,15 +14,15 @@ void check(bool condition, const char* what) {
   std::abort();
 }
 
-Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
-           RecordingStage* stage) {
+Job runJob(Engine* engine, const EngineSettings& settings, FileTable* files,
+           const std::string& bytes, RecordingStage* stage) {
   stage->lines.clear();
   files->openStream(
       1, "in",
       std::make_unique<ChunkedInput>(bytes, std::vector<uint8_t>{}, true));
   Job job;
   try {
-    engine->reformatJob();
+    engine->reformatJob(settings);
     engine->finishInput();
   } catch (const WordTooLong& failure) {
     job.tooLong = true;

@@ -94,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tableSettings.format.encoding = lf::Encoding::Utf8;
   lf::FakeConsoleDevices devices;
   lf::FileTable files(&devices, "/", tableSettings);
-  lf::EngineState state;
   lf::fuzz::RecordingStage stage;
-  lf::Engine engine(&settings, &state, &files, &stage);
-  const lf::fuzz::Job job = lf::fuzz::runJob(&engine, &files, bytes, &stage);
+  lf::Engine engine(&files, &stage, &stage);
+  const lf::fuzz::Job job =
+      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::string written;

@@ -18,7 +18,6 @@
 
 #include "console/fake_console.h"
 #include "console/text_file.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
@@ -120,14 +119,12 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
     EXPECT_EQ(format.lineEnds, caseSettings.readsAs->first);
     EXPECT_EQ(format.encoding, caseSettings.readsAs->second);
   }
-  EngineState state;
-  Counters counters;
-  FileOutputStage stage(&files, &counters);
-  Engine engine(&settings, &state, &files, &stage);
+  FileOutputStage stage(&files);
+  Engine engine(&files, &stage, &stage);
 
   std::optional<size_t> failure;
   try {
-    engine.reformatJob();
+    engine.reformatJob(settings);
     engine.finishInput();
   } catch (const WordTooLong& e) {
     failure = e.wordLength;
@@ -138,7 +135,7 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   const std::string expected = test::readFile(dir / "expected");
   const std::string actual = out.read("output");
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(counters.savedLineCount,
+  EXPECT_EQ(stage.counters().savedLineCount,
             std::count(expected.begin(), expected.end(), '\n'));
 }
 
