@@ -11,17 +11,17 @@
 #include "console/text_file.h"
 #include "host/stdio_devices.h"
 #include "host/system_files.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
+#include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
 #include "support/memory_input.h"
 
 namespace lf {
 namespace {
 
-class DiscardingStage : public OutputStage {
+class DiscardingStage : public OutputStage, public InputProgress {
  public:
   void countInputLine() override { ++lines; }
   void emitLine(std::string_view outLine) override {
@@ -66,30 +66,25 @@ const std::string& corpus() {
   return text;
 }
 
-JobSettings settingsFor(int margin) {
-  JobSettings settings;
+EngineSettings settingsFor(int margin) {
+  EngineSettings settings;
   settings.marginWidth = margin;
-  settings.breakScanStart = margin + 1;
-  settings.pagefitterAnswer = "N";
   return settings;
 }
 
 void BM_Engine(benchmark::State& benchState) {
   const std::string& text = corpus();
-  const JobSettings settings =
+  const EngineSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
   SystemFiles hostFiles;
-  EngineState state;
   DiscardingStage stage;
   for (auto _ : benchState) {
     FileTable files(&devices, &hostFiles, ".");
     files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
-    Engine engine(&settings, &state, &files, &stage);
-    engine.reformatJob();
-    state.carryLine.clear();
-    state.paragraphFlag = false;
+    Engine engine(&files, &stage, &stage);
+    engine.reformatJob(settings);
   }
   benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *
                                static_cast<int64_t>(text.size()));
@@ -100,23 +95,19 @@ BENCHMARK(BM_Engine)->Arg(20)->Arg(60)->Arg(80)->Unit(benchmark::kMillisecond);
 // file output stage into "NULL:", gathered as the batch command does.
 void BM_EngineWithFileOutput(benchmark::State& benchState) {
   const std::string& text = corpus();
-  const JobSettings settings =
+  const EngineSettings settings =
       settingsFor(static_cast<int>(benchState.range(0)));
   StdioDevices devices;
   SystemFiles hostFiles;
-  EngineState state;
-  Counters counters;
   for (auto _ : benchState) {
     FileTable files(&devices, &hostFiles, ".", OutputBuffering::Gathered);
     files.openStream(FileTable::kInputFile, "corpus",
                      std::make_unique<MemoryInput>(&text));
     files.openForWriting(FileTable::kOutputFile, "NULL:");
-    FileOutputStage stage(&files, &counters);
-    Engine engine(&settings, &state, &files, &stage);
-    engine.reformatJob();
+    FileOutputStage stage(&files);
+    Engine engine(&files, &stage, &stage);
+    engine.reformatJob(settings);
     files.closeAllFiles();
-    state.carryLine.clear();
-    state.paragraphFlag = false;
   }
   benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *
                                static_cast<int64_t>(text.size()));

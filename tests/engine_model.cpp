@@ -7,10 +7,9 @@
 
 #include "console/text_file.h"
 #include "host/system_files.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 #include "support/fake_console.h"
 #include "support/memory_input.h"
 
@@ -238,10 +237,9 @@ JobResult reformatByModel(const std::string& input,
 
 JobResult reformatByEngine(const std::string& input,
                            const ModelSettings& settings) {
-  JobSettings job;
+  EngineSettings job;
   job.marginWidth = settings.margin;
-  job.breakScanStart = settings.margin + 1;
-  job.pagefitterAnswer = settings.marked ? "Y" : "N";
+  job.mode = settings.marked ? MarkMode::Marked : MarkMode::Plain;
   job.longWords = settings.keepLongWords ? LongWords::Keep : LongWords::Stop;
   FileTableSettings tableSettings;
   tableSettings.buffering = OutputBuffering::Gathered;
@@ -254,13 +252,11 @@ JobResult reformatByEngine(const std::string& input,
   files.openStream(FileTable::kInputFile, "input",
                    std::make_unique<MemoryInput>(&input));
   files.openForWriting(FileTable::kOutputFile, "SCRN:");
-  Counters counters;
-  EngineState state;
-  FileOutputStage stage(&files, &counters);
-  Engine engine(&job, &state, &files, &stage);
+  FileOutputStage stage(&files);
+  Engine engine(&files, &stage, &stage);
   JobResult result;
   try {
-    engine.reformatJob();
+    engine.reformatJob(job);
     engine.finishInput();
   } catch (const WordTooLong&) {
     result.wordTooLong = true;

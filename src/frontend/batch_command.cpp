@@ -12,10 +12,9 @@
 #include "host/host_files.h"
 #include "host/stdio_devices.h"
 #include "host/system_files.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 
 namespace lf {
 
@@ -45,13 +44,13 @@ class BatchJob {
         files_(&devices_, &hostFiles_, std::filesystem::current_path(),
                batchFileTableSettings(line)),
         settings_(batchJobSettings(line)),
-        stage_(&files_, &counters_, &signals_),
-        engine_(&settings_, &state_, &files_, &stage_) {}
+        stage_(&files_, &signals_),
+        engine_(&files_, &stage_, &stage_) {}
 
   int run() {
     try {
       openFiles();
-      engine_.reformatJob();
+      engine_.reformatJob(settings_.engine);
       finish();
       return kFinished;
     } catch (const WordTooLong& failure) {
@@ -145,11 +144,11 @@ class BatchJob {
     writeAll(descriptors_.error,
              "linefitter: * Word Greater Than Margin *: " +
                  displayName(FileTable::kInputFile) + ": line " +
-                 std::to_string(counters_.inputLineCount) + ": a word of " +
-                 (word.longerThanBlock ? "more than " : "") +
+                 std::to_string(stage_.counters().inputLineCount) +
+                 ": a word of " + (word.longerThanBlock ? "more than " : "") +
                  std::to_string(word.wordLength) +
                  " columns is wider than the margin " +
-                 std::to_string(settings_.marginWidth) + "\n");
+                 std::to_string(settings_.engine.marginWidth) + "\n");
   }
 
   BatchDescriptors descriptors_;
@@ -157,9 +156,7 @@ class BatchJob {
   StdioDevices devices_;
   SystemFiles hostFiles_;
   FileTable files_;
-  JobSettings settings_;
-  EngineState state_;
-  Counters counters_;
+  BatchJobSettings settings_;
   FileOutputStage stage_;
   Engine engine_;
 };
@@ -174,15 +171,13 @@ FileTableSettings batchFileTableSettings(const CommandLine& line) {
   return settings;
 }
 
-JobSettings batchJobSettings(const CommandLine& line) {
-  JobSettings settings;
+BatchJobSettings batchJobSettings(const CommandLine& line) {
+  BatchJobSettings settings;
   settings.inputPath = line.names.empty() ? "-" : line.names[0];
   settings.outputPath = line.names.size() > 1 ? line.names[1] : "-";
-  settings.marginEntry = std::to_string(line.margin);
-  settings.pagefitterAnswer = line.marked ? "Y" : "N";
-  settings.marginWidth = line.margin;
-  settings.breakScanStart = line.margin + 1;
-  settings.longWords = line.longWords;
+  settings.engine.marginWidth = line.margin;
+  settings.engine.mode = line.marked ? MarkMode::Marked : MarkMode::Plain;
+  settings.engine.longWords = line.longWords;
   return settings;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "console/text_file.h"
 #include "frontend/command_line.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 
 namespace lf {
 
@@ -19,9 +21,16 @@ struct BatchDescriptors {
 /// (by the PC's rules with --dos-names) and the formats asked for.
 FileTableSettings batchFileTableSettings(const CommandLine& line);
 
-/// The job of a batch run: INPUT and OUTPUT ("-" where not given), the
-/// margin, the mode and what a word wider than the margin does.
-JobSettings batchJobSettings(const CommandLine& line);
+/// The job of a batch run: INPUT and OUTPUT ("-" where not given) and the
+/// engine's settings (the margin, the mode and what a word wider than the
+/// margin does).
+struct BatchJobSettings {
+  std::string inputPath;
+  std::string outputPath;
+  EngineSettings engine;
+};
+
+BatchJobSettings batchJobSettings(const CommandLine& line);
 
 /// The engine for scripts: reformats INPUT into OUTPUT. Every line finished
 /// before a failure is in the output when the failure is reported on the

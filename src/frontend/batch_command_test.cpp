@@ -75,16 +75,15 @@ class BatchCommandTest : public testing::Test {
 struct SettingsCase {
   const char* name;
   std::vector<std::string> args;
-  JobSettings job;
+  BatchJobSettings job;
   FileTableSettings files;
 };
 
 class BatchSettingsTest : public testing::TestWithParam<SettingsCase> {};
 
-auto jobFields(const JobSettings& s) {
-  return std::tuple(s.inputPath, s.outputPath, s.marginEntry,
-                    s.pagefitterAnswer, s.marginWidth, s.breakScanStart,
-                    s.longWords);
+auto jobFields(const BatchJobSettings& s) {
+  return std::tuple(s.inputPath, s.outputPath, s.engine.marginWidth,
+                    s.engine.mode, s.engine.longWords);
 }
 
 auto fileTableFields(const FileTableSettings& s) {
@@ -108,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             "Defaults",
             {},
-            {"-", "-", "60", "N", 60, 61, LongWords::Stop},
+            {"-", "-", {60, MarkMode::Plain, LongWords::Stop}},
             {OutputBuffering::Gathered, NameRules::Host, {}},
         },
         SettingsCase{
             "InputOnly",
             {"in.txt", "--output-line-ends=lf", "-m", "2"},
-            {"in.txt", "-", "2", "N", 2, 3, LongWords::Stop},
+            {"in.txt", "-", {2, MarkMode::Plain, LongWords::Stop}},
             {OutputBuffering::Gathered,
              NameRules::Host,
              {std::nullopt, std::nullopt, LineEnds::Unix}},
@@ -124,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"-pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
              "--encoding=cp437", "--output-line-ends=crlf", "in.txt",
              "out.txt"},
-            {"in.txt", "out.txt", "33", "Y", 33, 34, LongWords::Keep},
+            {"in.txt", "out.txt", {33, MarkMode::Marked, LongWords::Keep}},
             {OutputBuffering::Gathered,
              NameRules::Pc,
              {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "frontend/leading_digits.h"
+
 namespace lf {
 namespace {
 
@@ -17,15 +19,10 @@ constexpr std::string_view kSoundChoices[] = {"auto", "bell", "off"};
 
 // Digits only: no sign, no blank, nothing after.
 std::optional<int> wholeNumber(std::string_view text, int least, int most) {
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > most) return std::nullopt;
-  }
-  if (value < least) return std::nullopt;
-  return value;
+  const LeadingDigits digits = leadingDigits(text, most);
+  if (digits.count == 0 || digits.count != text.size()) return std::nullopt;
+  if (digits.value < least) return std::nullopt;
+  return digits.value;
 }
 
 bool applyMargin(std::string_view value, CommandLine* line) {

@@ -9,7 +9,7 @@
 #include "console/sound_mode.h"
 #include "console/text_format.h"
 #include "frontend/front_choice.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 
 namespace lf {
 

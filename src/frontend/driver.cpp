@@ -23,8 +23,8 @@ constexpr std::chrono::milliseconds kKeyWait{250};
 
 Driver::Driver(Console* console)
     : console_(console),
-      output_(console, &counters_, &state_),
-      engine_(&settings_, &state_, console->files, &output_) {}
+      output_(console, &engine_),
+      engine_(console->files, &output_, &output_) {}
 
 void Driver::run() {
   startUp();
@@ -47,7 +47,7 @@ void Driver::startUp() {
     screen->clearScreen();
     showNotice(console_);
     waitForKey();
-    drawMainForm(console_, settings_);
+    drawMainForm(console_, answers_);
   } catch (const RunFailure& failure) {
     console_->reportFailure(failure, kStartUpPlace);
   }
@@ -57,11 +57,11 @@ void Driver::runJob() {
   lastFailureKind_ = 0;
   try {
     try {
-      collectJobSettings(console_, &settings_);
+      const EngineSettings settings = collectJobSettings(console_, &answers_);
       openJobFiles();
       console_->screen->setColours(15, 1, 1);
       output_.showProgressLabels();
-      engine_.reformatJob();
+      engine_.reformatJob(settings);
       finishJob();
     } catch (const KeyDuringWait&) {
       // A key while a file gives nothing stops the job as a key between
@@ -95,8 +95,8 @@ void Driver::handleFailure(void (*handler)(Console*)) {
 
 void Driver::openJobFiles() {
   failureHandlingInForce_ = true;
-  console_->files->openForReading(FileTable::kInputFile, settings_.inputPath);
-  console_->files->openForWriting(FileTable::kOutputFile, settings_.outputPath);
+  console_->files->openForReading(FileTable::kInputFile, answers_.inputPath);
+  console_->files->openForWriting(FileTable::kOutputFile, answers_.outputPath);
 }
 
 void Driver::finishJob() {
@@ -123,10 +123,8 @@ void Driver::askDoAnother() {
 }
 
 void Driver::prepareNextJob() {
-  state_.carryLine.clear();
-  state_.paragraphFlag = false;
-  counters_.savedLineCount = 0;
-  counters_.inputLineCount = 0;
+  engine_.reset();
+  output_.resetCounters();
   clearStatusRows(console_);
 }
 

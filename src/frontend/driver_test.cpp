@@ -221,8 +221,8 @@ TEST_P(DriverFailureTest, ReportsClosesBothFilesAndAlertsTwice) {
   } else {
     EXPECT_FALSE(exists("out.txt"));
   }
-  EXPECT_EQ(driver.settings().inputPath, c.inputPath);
-  EXPECT_EQ(driver.settings().outputPath, c.outputPath);
+  EXPECT_EQ(driver.answers().inputPath, c.inputPath);
+  EXPECT_EQ(driver.answers().outputPath, c.outputPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(

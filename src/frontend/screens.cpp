@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "reformat/job_settings.h"
+#include "frontend/form_answers.h"
 
 namespace lf {
 namespace {
@@ -34,7 +34,7 @@ void showNotice(Console* console) {
   screen->printLine(18, 6, screen_text::kContinue);
 }
 
-void drawMainForm(Console* console, const JobSettings& settings) {
+void drawMainForm(Console* console, const FormAnswers& answers) {
   Screen* screen = console->screen;
   const std::string rule = repeatChar(kWidth, kRuleChar);
   const std::string bar = repeatChar(kWidth, 32);
@@ -52,12 +52,12 @@ void drawMainForm(Console* console, const JobSettings& settings) {
   screen->printLine(5, 15, screen_text::kVersion);
   screen->setColours(14, 1, 1);
   screen->printLine(7, 3, screen_text::kInputPrompt);
-  printLine(screen, 9, 3, screen_text::kPathPrompt, settings.inputPath);
+  printLine(screen, 9, 3, screen_text::kPathPrompt, answers.inputPath);
   screen->printLine(11, 3, screen_text::kOutputPrompt);
-  printLine(screen, 13, 3, screen_text::kPathPrompt, settings.outputPath);
-  printLine(screen, 15, 3, screen_text::kMarginPrompt, settings.marginEntry);
+  printLine(screen, 13, 3, screen_text::kPathPrompt, answers.outputPath);
+  printLine(screen, 15, 3, screen_text::kMarginPrompt, answers.marginEntry);
   printLine(screen, 17, 3, screen_text::kPagefitterPrompt,
-            settings.pagefitterAnswer);
+            answers.pagefitterAnswer);
   screen->setColours(3, 1, 1);
   screen->printLine(18, 1, rule);
   screen->printLine(22, 1, rule);

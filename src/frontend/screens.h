@@ -5,7 +5,7 @@
 namespace lf {
 
 struct Console;
-struct JobSettings;
+struct FormAnswers;
 
 /// The texts of the notice screen and the main form.
 namespace screen_text {
@@ -30,8 +30,8 @@ inline constexpr std::string_view kPagefitterPrompt =
 void showNotice(Console* console);
 
 /// Clears the screen in the colours in force and draws the whole main form
-/// with `settings` after their prompts; leaves the colours at yellow on
+/// with `answers` after their prompts; leaves the colours at yellow on
 /// blue, border blue.
-void drawMainForm(Console* console, const JobSettings& settings);
+void drawMainForm(Console* console, const FormAnswers& answers);
 
 }  // namespace lf

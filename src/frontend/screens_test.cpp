@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reformat/job_settings.h"
+#include "frontend/form_answers.h"
 #include "support/fake_console.h"
 
 namespace lf {
@@ -55,7 +55,7 @@ TEST_F(ScreensTest, NoticeScreenLines) {
 }
 
 TEST_F(ScreensTest, MainFormWithEmptySettings) {
-  drawMainForm(&fake.console, JobSettings{});
+  drawMainForm(&fake.console, FormAnswers{});
   const std::string rule(40, static_cast<char>(205));
   const std::string bar(40, ' ');
   expectTexts(fake, {{1, 1, rule, 3, 4},
@@ -82,7 +82,7 @@ TEST_F(ScreensTest, MainFormWithEmptySettings) {
 }
 
 TEST_F(ScreensTest, MainFormShowsSettingsRightAfterTheirPrompts) {
-  JobSettings settings;
+  FormAnswers settings;
   settings.inputPath = "C:\\DOCS\\IN.TXT";
   settings.outputPath = "out.txt";
   settings.marginEntry = "60";

@@ -5,7 +5,8 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "fieldedit/field_editor.h"
-#include "reformat/job_settings.h"
+#include "frontend/form_answers.h"
+#include "frontend/leading_digits.h"
 #include "reformat/status_area.h"
 
 namespace lf {
@@ -35,38 +36,32 @@ bool marginAccepted(const std::string& entry) {
   return entry >= "20" && entry <= "80";
 }
 
-/// The value of the decimal digits at the start of `entry`.
-int leadingNumber(const std::string& entry) {
-  int value = 0;
-  for (char c : entry) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 bool answerAccepted(const std::string& answer) {
   return answer == "Y" || answer == "y" || answer == "N" || answer == "n";
 }
 
 }  // namespace
 
-void collectJobSettings(Console* console, JobSettings* settings) {
+EngineSettings collectJobSettings(Console* console, FormAnswers* answers) {
   console->screen->setColours(14, 1, 1);
-  askField(console, kInputField, &settings->inputPath);
-  askField(console, kOutputField, &settings->outputPath);
-  askField(console, kMarginField, &settings->marginEntry);
-  while (!marginAccepted(settings->marginEntry)) {
+  askField(console, kInputField, &answers->inputPath);
+  askField(console, kOutputField, &answers->outputPath);
+  askField(console, kMarginField, &answers->marginEntry);
+  while (!marginAccepted(answers->marginEntry)) {
     alertBeep(console);
-    askField(console, kMarginField, &settings->marginEntry);
+    askField(console, kMarginField, &answers->marginEntry);
   }
-  settings->marginWidth = leadingNumber(settings->marginEntry);
-  askField(console, kAnswerField, &settings->pagefitterAnswer);
-  while (!answerAccepted(settings->pagefitterAnswer)) {
+  askField(console, kAnswerField, &answers->pagefitterAnswer);
+  while (!answerAccepted(answers->pagefitterAnswer)) {
     alertBeep(console);
-    askField(console, kAnswerField, &settings->pagefitterAnswer);
+    askField(console, kAnswerField, &answers->pagefitterAnswer);
   }
-  settings->breakScanStart = settings->marginWidth + 1;
+  EngineSettings settings;
+  settings.marginWidth = leadingDigits(answers->marginEntry).value;
+  const std::string& answer = answers->pagefitterAnswer;
+  settings.mode =
+      answer == "Y" || answer == "y" ? MarkMode::Marked : MarkMode::Plain;
+  return settings;
 }
 
 }  // namespace lf

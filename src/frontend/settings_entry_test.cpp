@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "reformat/job_settings.h"
+#include "frontend/form_answers.h"
 #include "support/fake_console.h"
 #include "support/fake_key_script.h"
 
@@ -20,7 +20,7 @@ struct SettingsRig {
 
   void collect(std::string_view script) {
     typeScript(&fake.keys, script);
-    collectJobSettings(&fake.console, &settings);
+    settings = collectJobSettings(&fake.console, &answers);
   }
 
   /// Alerts sounded; no other sound of the settings entry uses 1000 Hz.
@@ -30,7 +30,8 @@ struct SettingsRig {
   }
 
   FakeConsole fake;
-  JobSettings settings;
+  FormAnswers answers;
+  EngineSettings settings;
 };
 
 struct MarginCase {
@@ -48,9 +49,9 @@ TEST_P(SettingsMarginCases, CheckedInTextOrder) {
   rig.collect("[Enter][Enter]" + c.entry + "[Enter]" +
               (c.accepted ? "" : "45[Enter]") + "Y[Enter]");
   EXPECT_EQ(rig.alerts(), c.accepted ? 0 : 1);
-  EXPECT_EQ(rig.settings.marginEntry, c.accepted ? c.entry : "45");
+  EXPECT_EQ(rig.answers.marginEntry, c.accepted ? c.entry : "45");
   EXPECT_EQ(rig.settings.marginWidth, c.accepted ? c.width : 45);
-  EXPECT_EQ(rig.settings.breakScanStart, rig.settings.marginWidth + 1);
+  EXPECT_EQ(rig.settings.breakScanStart(), rig.settings.marginWidth + 1);
   EXPECT_TRUE(rig.fake.keys.exhausted());
 }
 
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct AnswerCase {
   std::string answer;
   bool accepted;
+  MarkMode mode;  // after a refusal, that of the "n" typed over it
 };
 
 class SettingsAnswerCases : public testing::TestWithParam<AnswerCase> {};
@@ -79,16 +81,21 @@ TEST_P(SettingsAnswerCases, ExactlyYesOrNo) {
   rig.collect("[Enter][Enter]60[Enter]" + c.answer + "[Enter]" +
               (c.accepted ? "" : "n[Enter]"));
   EXPECT_EQ(rig.alerts(), c.accepted ? 0 : 1);
-  EXPECT_EQ(rig.settings.pagefitterAnswer, c.accepted ? c.answer : "n");
+  EXPECT_EQ(rig.answers.pagefitterAnswer, c.accepted ? c.answer : "n");
+  EXPECT_EQ(rig.settings.mode, c.mode);
   EXPECT_TRUE(rig.fake.keys.exhausted());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SettingsAnswerCases,
-    testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
-                    AnswerCase{"N", true}, AnswerCase{"n", true},
-                    AnswerCase{"", false}, AnswerCase{"x", false},
-                    AnswerCase{"Q", false}, AnswerCase{" ", false}));
+    testing::Values(AnswerCase{"Y", true, MarkMode::Marked},
+                    AnswerCase{"y", true, MarkMode::Marked},
+                    AnswerCase{"N", true, MarkMode::Plain},
+                    AnswerCase{"n", true, MarkMode::Plain},
+                    AnswerCase{"", false, MarkMode::Plain},
+                    AnswerCase{"x", false, MarkMode::Plain},
+                    AnswerCase{"Q", false, MarkMode::Plain},
+                    AnswerCase{" ", false, MarkMode::Plain}));
 
 TEST(SettingsEntryTest, RefusalAsksOnlyThatFieldAgainFromTheRefusedText) {
   SettingsRig rig;
@@ -97,12 +104,12 @@ TEST(SettingsEntryTest, RefusalAsksOnlyThatFieldAgainFromTheRefusedText) {
       "[Enter]N[Enter]");
   // The second Enter refuses 19 again; typing 4 over it gives 49.
   EXPECT_EQ(rig.alerts(), 3);
-  EXPECT_EQ(rig.settings.inputPath, "in.txt");
-  EXPECT_EQ(rig.settings.outputPath, "out.txt");
-  EXPECT_EQ(rig.settings.marginEntry, "49");
+  EXPECT_EQ(rig.answers.inputPath, "in.txt");
+  EXPECT_EQ(rig.answers.outputPath, "out.txt");
+  EXPECT_EQ(rig.answers.marginEntry, "49");
   EXPECT_EQ(rig.settings.marginWidth, 49);
-  EXPECT_EQ(rig.settings.pagefitterAnswer, "N");
-  EXPECT_EQ(rig.settings.breakScanStart, 50);
+  EXPECT_EQ(rig.answers.pagefitterAnswer, "N");
+  EXPECT_EQ(rig.settings.breakScanStart(), 50);
   EXPECT_TRUE(rig.fake.keys.exhausted());
 
   EXPECT_EQ(rig.fake.textAt(9, 4, 7), "in.txt ");
@@ -122,20 +129,21 @@ TEST(SettingsEntryTest, PathTakesAtMostTwentyEightCharacters) {
   std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
   rig.collect(typed + "[Enter]" + typed.substr(0, 28) +
               "[Enter]60[Enter]y[Enter]");
-  EXPECT_EQ(rig.settings.inputPath, typed.substr(0, 27) + "3");
-  EXPECT_EQ(rig.settings.outputPath, typed.substr(0, 28));
+  EXPECT_EQ(rig.answers.inputPath, typed.substr(0, 27) + "3");
+  EXPECT_EQ(rig.answers.outputPath, typed.substr(0, 28));
 }
 
 TEST(SettingsEntryTest, NextJobKeepsEveryAnswerOnEnter) {
   SettingsRig rig;
-  rig.settings = {"C:\\IN.TXT", "out.txt", "7.", "y", 7, 8};
+  rig.answers = {"C:\\IN.TXT", "out.txt", "7.", "y"};
   rig.collect("[Enter][Enter][Enter][Enter]");
-  EXPECT_EQ(rig.settings.inputPath, "C:\\IN.TXT");
-  EXPECT_EQ(rig.settings.outputPath, "out.txt");
-  EXPECT_EQ(rig.settings.marginEntry, "7.");
-  EXPECT_EQ(rig.settings.pagefitterAnswer, "y");
+  EXPECT_EQ(rig.answers.inputPath, "C:\\IN.TXT");
+  EXPECT_EQ(rig.answers.outputPath, "out.txt");
+  EXPECT_EQ(rig.answers.marginEntry, "7.");
+  EXPECT_EQ(rig.answers.pagefitterAnswer, "y");
   EXPECT_EQ(rig.settings.marginWidth, 7);
-  EXPECT_EQ(rig.settings.breakScanStart, 8);
+  EXPECT_EQ(rig.settings.breakScanStart(), 8);
+  EXPECT_EQ(rig.settings.mode, MarkMode::Marked);
   EXPECT_TRUE(rig.fake.tones.played.empty());
 }
 

@@ -8,7 +8,7 @@
 
 #include "console/text_file.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
+#include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
@@ -132,38 +132,40 @@ const char* WordTooLong::what() const noexcept {
   return "* Word Greater Than Margin *";
 }
 
-Engine::Engine(const JobSettings* settings, EngineState* state,
-               FileTable* files, OutputStage* output)
-    : settings_(settings), state_(state), files_(files), output_(output) {}
+Engine::Engine(FileTable* files, InputProgress* progress, OutputStage* output)
+    : files_(files), progress_(progress), output_(output) {}
 
-void Engine::reformatJob() {
-  // The batch command's stage is called directly, without a virtual call
-  // per line; any other through its interface.
-  if (auto* fileStage = dynamic_cast<FileOutputStage*>(output_)) {
-    runWith(*fileStage);
+void Engine::reformatJob(const EngineSettings& settings) {
+  settings_ = settings;
+  // The batch command's stage, counting its own lines, is called directly,
+  // without a virtual call per line; any other through its interfaces.
+  auto* fileStage = dynamic_cast<FileOutputStage*>(output_);
+  if (fileStage != nullptr &&
+      static_cast<InputProgress*>(fileStage) == progress_) {
+    runWith(*fileStage, *fileStage);
   } else {
-    runWith(*output_);
+    runWith(*progress_, *output_);
   }
 }
 
-template <typename Stage>
-void Engine::runWith(Stage& stage) {
+template <typename Progress, typename Stage>
+void Engine::runWith(Progress& progress, Stage& stage) {
   if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
     Utf8TextRules rules(&utf8_);
-    run(rules, stage);
+    run(rules, progress, stage);
   } else {
     PcRules rules;
-    run(rules, stage);
+    run(rules, progress, stage);
   }
 }
 
-template <typename Rules, typename Stage>
-void Engine::run(Rules& rules, Stage& stage) {
-  const size_t margin = static_cast<size_t>(settings_->marginWidth);
-  const bool marked = markedMode(*settings_);
-  std::string& workLine = state_->workLine;
-  std::string& carryLine = state_->carryLine;
-  std::string& outLine = state_->outLine;
+template <typename Rules, typename Progress, typename Stage>
+void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
+  const size_t margin = static_cast<size_t>(settings_.marginWidth);
+  const bool marked = settings_.mode == MarkMode::Marked;
+  std::string& workLine = state_.workLine;
+  std::string& carryLine = state_.carryLine;
+  std::string& outLine = state_.outLine;
   // Capacity for the longest text ever joined: a carried text, one blank
   // and the longest piece the reader hands out; the carried rest of such a
   // text may take as many bytes. Reserved once; later jobs find it in
@@ -187,7 +189,7 @@ void Engine::run(Rules& rules, Stage& stage) {
   std::string_view line;
   while (!files_->atEndOfInput(FileTable::kInputFile)) {
     const bool first = !midLine;
-    if (first) stage.countInputLine();
+    if (first) progress.countInputLine();
     const PieceEnd end = files_->readLine(FileTable::kInputFile, &line);
     midLine = end != PieceEnd::Line;
     if (first) {
@@ -211,8 +213,8 @@ void Engine::run(Rules& rules, Stage& stage) {
     }
     if (line.empty()) {
       if (midLine || lineHadText) continue;
-      if (!state_->paragraphFlag) {
-        state_->paragraphFlag = true;
+      if (!state_.paragraphFlag) {
+        state_.paragraphFlag = true;
         if (!marked) {
           outLine.assign(carryLine);
           carryLine.clear();
@@ -227,7 +229,7 @@ void Engine::run(Rules& rules, Stage& stage) {
       // Further empty lines change nothing but the count: taken at once.
       for (size_t n = files_->skipEmptyLines(FileTable::kInputFile); n > 0;
            --n) {
-        stage.countInputLine();
+        progress.countInputLine();
       }
       continue;
     }
@@ -239,7 +241,7 @@ void Engine::run(Rules& rules, Stage& stage) {
       join(&workLine, carryLine, false, line);
       carryLine.clear();
       text = workLine;
-    } else if (state_->paragraphFlag) {
+    } else if (state_.paragraphFlag) {
       workLine.assign(line);
       openParagraph();
       text = workLine;
@@ -259,15 +261,22 @@ void Engine::run(Rules& rules, Stage& stage) {
 }
 
 void Engine::finishInput() {
-  if (state_->carryLine.empty()) return;
-  state_->outLine.assign(state_->carryLine);
-  state_->carryLine.clear();
-  output_->emitLine(state_->outLine);
+  if (state_.carryLine.empty()) return;
+  state_.outLine.assign(state_.carryLine);
+  state_.carryLine.clear();
+  output_->emitLine(state_.outLine);
+}
+
+void Engine::discardHeldText() { state_.carryLine.clear(); }
+
+void Engine::reset() {
+  state_.carryLine.clear();
+  state_.paragraphFlag = false;
 }
 
 void Engine::openParagraph() {
-  state_->workLine.insert(0, 3, ' ');
-  state_->paragraphFlag = false;
+  state_.workLine.insert(0, 3, ' ');
+  state_.paragraphFlag = false;
 }
 
 template <typename Rules, typename Stage>
@@ -281,7 +290,7 @@ void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
       // No place to break within the margin: the first word is the long
       // one.
       const size_t wordEnd = rules.firstWordEnd(text);
-      if (settings_->longWords == LongWords::Stop) {
+      if (settings_.longWords == LongWords::Stop) {
         throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
       }
       cut = wordEnd;
@@ -295,7 +304,7 @@ void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
   if (rules.columns(text) == margin) {
     stage.emitLine(text);
   } else {
-    state_->carryLine.assign(text);
+    state_.carryLine.assign(text);
   }
 }
 

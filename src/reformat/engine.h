@@ -6,14 +6,15 @@
 #include <string_view>
 
 #include "console/utf8_rules.h"
+#include "reformat/engine_settings.h"
 
 namespace lf {
 
 class FileTable;
+class InputProgress;
 class OutputStage;
-struct JobSettings;
 
-/// The engine's program-wide state; it outlives a job.
+/// The engine's state; it outlives a job.
 struct EngineState {
   std::string workLine;   // the text being fitted
   std::string carryLine;  // text waiting to be joined with the next line
@@ -36,40 +37,47 @@ class WordTooLong : public std::exception {
 };
 
 /// Re-flows the lines of the job's input file into output lines of at most
-/// `marginWidth` characters, through an output stage.
+/// `marginWidth` characters, through an output stage, telling `progress` of
+/// every line it reads. Owns its state, which outlives a job.
 class Engine {
  public:
-  Engine(const JobSettings* settings, EngineState* state, FileTable* files,
-         OutputStage* output);
+  Engine(FileTable* files, InputProgress* progress, OutputStage* output);
 
-  /// Runs until the input is at its end and returns; the caller then runs
-  /// finishJob. Ends early only by an exception: WordTooLong, RunFailure, or
-  /// whatever the output stage throws.
-  void reformatJob();
+  /// Runs one job under `settings` until the input is at its end and
+  /// returns; the caller then runs finishJob. Ends early only by an
+  /// exception: WordTooLong, RunFailure, or whatever the output stage or the
+  /// progress throws.
+  void reformatJob(const EngineSettings& settings);
   /// The end of the input: a non-empty `carryLine` is copied to `outLine`,
   /// emptied and handed to the output stage, unchanged (no "+" in either
   /// mode). Throws whatever the output stage throws.
   void finishInput();
-  /// Three blanks in front of `workLine`; clears `paragraphFlag`.
-  void openParagraph();
+  /// Empties `carryLine`: the held text of a stopped job is never written.
+  void discardHeldText();
+  /// Before the next job: empties `carryLine` and clears `paragraphFlag`.
+  void reset();
+  const EngineState& state() const { return state_; }
 
  private:
-  // The main loop through `stage` (the output stage, or the batch
-  // command's own type of it), under the text rules of the input's
+  // Three blanks in front of `workLine`; clears `paragraphFlag`.
+  void openParagraph();
+  // The main loop through `progress` and `stage` (the interfaces, or the
+  // batch command's own type of both), under the text rules of the input's
   // encoding.
-  template <typename Stage>
-  void runWith(Stage& stage);
-  template <typename Rules, typename Stage>
-  void run(Rules& rules, Stage& stage);
+  template <typename Progress, typename Stage>
+  void runWith(Progress& progress, Stage& stage);
+  template <typename Rules, typename Progress, typename Stage>
+  void run(Rules& rules, Progress& progress, Stage& stage);
   // Emits or carries `text`, cutting it at the last place to break within
   // the margin for as long as it is wider than the margin.
   template <typename Rules, typename Stage>
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);
 
-  const JobSettings* settings_;
-  EngineState* state_;
+  EngineSettings settings_;
+  EngineState state_;
   FileTable* files_;
+  InputProgress* progress_;
   OutputStage* output_;
   Utf8Rules utf8_;
 };

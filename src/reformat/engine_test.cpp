@@ -11,7 +11,8 @@
 
 #include "console/text_file.h"
 #include "host/system_files.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
+#include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
 #include "support/fake_console.h"
 #include "support/test_support.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Records every call the engine makes, empty lines included (each one is a
 // point where the interactive stage tests the keyboard).
-class RecordingStage : public OutputStage {
+class RecordingStage : public OutputStage, public InputProgress {
  public:
   void countInputLine() override { ++counted; }
   void emitLine(std::string_view outLine) override {
@@ -57,11 +58,10 @@ class RecordingStage : public OutputStage {
   std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
 };
 
-JobSettings settingsFor(int margin, bool marked) {
-  JobSettings settings;
+EngineSettings settingsFor(int margin, bool marked) {
+  EngineSettings settings;
   settings.marginWidth = margin;
-  settings.breakScanStart = margin + 1;
-  settings.pagefitterAnswer = marked ? "y" : "n";
+  settings.mode = marked ? MarkMode::Marked : MarkMode::Plain;
   return settings;
 }
 
@@ -74,12 +74,10 @@ class EngineTest : public testing::Test {
     runBytes(bytes, margin, marked);
   }
   void runBytes(const std::string& bytes, int margin, bool marked) {
-    settings = settingsFor(margin, marked);
     dir.write("in.txt", bytes);
     files.openForReading(1, (dir.path() / "in.txt").string());
-    Engine engine(&settings, &state, &files, &stage);
     try {
-      engine.reformatJob();
+      engine.reformatJob(settingsFor(margin, marked));
     } catch (...) {
       files.closeFile(1);
       throw;
@@ -91,9 +89,9 @@ class EngineTest : public testing::Test {
   FakeConsoleDevices devices;
   SystemFiles hostFiles;
   FileTable files{&devices, &hostFiles, dir.path()};
-  JobSettings settings;
-  EngineState state;
   RecordingStage stage;
+  Engine engine{&files, &stage, &stage};
+  const EngineState& state = engine.state();
 };
 
 struct EmitCase {
@@ -216,17 +214,37 @@ TEST_F(EngineTest, StateOutlivesTheJob) {
 }
 
 TEST_F(EngineTest, OpenParagraphIndentsAndClearsTheFlag) {
-  Engine engine(&settings, &state, &files, &stage);
-  state.workLine = "text";
-  state.paragraphFlag = true;
-  engine.openParagraph();
-  EXPECT_EQ(state.workLine, "   text");
+  run({"", "text"}, 10, false);
+  EXPECT_EQ(state.carryLine, "   text");
   EXPECT_FALSE(state.paragraphFlag);
+}
+
+TEST_F(EngineTest, DiscardKeepsTheParagraphAndResetClearsIt) {
+  // A stopped job's held text is dropped: the next line is not joined to it.
+  run({"one two"}, 10, false);
+  engine.discardHeldText();
+  EXPECT_TRUE(state.carryLine.empty());
+  run({"three"}, 10, false);
+  EXPECT_EQ(state.carryLine, "three");
+
+  // A paragraph ended by an empty line survives the discard...
+  run({""}, 10, true);
+  engine.discardHeldText();
+  run({"four"}, 10, true);
+  EXPECT_EQ(state.carryLine, "   four");
+
+  // ...but not the reset before the next job.
+  engine.reset();
+  EXPECT_TRUE(state.carryLine.empty());
+  run({""}, 10, true);
+  engine.reset();
+  EXPECT_FALSE(state.paragraphFlag);
+  run({"five"}, 10, true);
+  EXPECT_EQ(state.carryLine, "five");
 }
 
 TEST_F(EngineTest, FinishInputHandsOnTheHeldTextUnmarked) {
   run({"one", "", "two"}, 10, true);
-  Engine engine(&settings, &state, &files, &stage);
   stage.state = &state;
   engine.finishInput();
   EXPECT_EQ(stage.emitted, (std::vector<std::string>{"+one", "   two"}));
@@ -268,7 +286,7 @@ TEST_F(EngineTest, SteadyStateKeepsItsStorage) {
   stage.state = &state;
   // The first job reserves; the second must not need anything more.
   run({"warm up"}, 60, true);
-  state.carryLine.clear();
+  engine.discardHeldText();
   stage.storage[0] = nullptr;
   stage.checkStorage();
   run(lines, 60, true);
@@ -285,16 +303,24 @@ namespace {
 class EngineHostTextTest : public testing::Test {
  protected:
   void run(const std::string& bytes, int margin, LongWords longWords) {
-    settings = settingsFor(margin, false);
+    EngineSettings settings = settingsFor(margin, false);
     settings.longWords = longWords;
-    FileTableSettings tableSettings;
-    tableSettings.format.lineEnds = LineEnds::Unix;
-    FileTable files(&devices, &hostFiles, dir.path(), tableSettings);
     dir.write("in.txt", bytes);
     files.openForReading(1, "in.txt");
-    Engine engine(&settings, &state, &files, &stage);
-    engine.reformatJob();
-    engine.finishInput();
+    try {
+      engine.reformatJob(settings);
+      engine.finishInput();
+    } catch (...) {
+      files.closeFile(1);
+      throw;
+    }
+    files.closeFile(1);
+  }
+
+  static FileTableSettings hostText() {
+    FileTableSettings settings;
+    settings.format.lineEnds = LineEnds::Unix;
+    return settings;
   }
 
   static std::vector<std::string> wordsOf(const std::string& text) {
@@ -324,9 +350,10 @@ class EngineHostTextTest : public testing::Test {
   test::TempDir dir;
   FakeConsoleDevices devices;
   SystemFiles hostFiles;
-  JobSettings settings;
-  EngineState state;
+  FileTable files{&devices, &hostFiles, dir.path(), hostText()};
   RecordingStage stage;
+  Engine engine{&files, &stage, &stage};
+  const EngineState& state = engine.state();
 };
 
 TEST_F(EngineHostTextTest, ALongLineKeepsEveryWordInOrderWithinTheMargin) {

@@ -2,8 +2,7 @@
 
 namespace lf {
 
-FileOutputStage::FileOutputStage(FileTable* files, Counters* counters,
-                                 const LineCheck* check)
-    : files_(files), counters_(counters), check_(check) {}
+FileOutputStage::FileOutputStage(FileTable* files, const LineCheck* check)
+    : files_(files), check_(check) {}
 
 }  // namespace lf

@@ -5,25 +5,26 @@
 
 #include "console/text_file.h"
 #include "reformat/counters.h"
+#include "reformat/input_progress.h"
 #include "reformat/line_check.h"
 #include "reformat/output_stage.h"
 
 namespace lf {
 
-/// The output stage without a screen: counts the lines read and writes every
-/// finished line that is not empty to the output file, counting it. Final
-/// and inline, so that the engine, which knows it, calls it directly.
-class FileOutputStage final : public OutputStage {
+/// The output stage without a screen, and the progress of its job: counts
+/// the lines read and writes every finished line that is not empty to the
+/// output file, counting it. Final and inline, so that the engine, which
+/// knows it, calls it directly.
+class FileOutputStage final : public OutputStage, public InputProgress {
  public:
   /// `check`, where given, runs before each line read and each line
   /// handed on, before anything else.
-  FileOutputStage(FileTable* files, Counters* counters,
-                  const LineCheck* check = nullptr);
+  FileOutputStage(FileTable* files, const LineCheck* check = nullptr);
 
   /// Adds 1 to `inputLineCount`.
   void countInputLine() override {
     if (check_ != nullptr) check_->checkPoint();
-    counters_->inputLineCount += 1;
+    counters_.inputLineCount += 1;
   }
   /// An empty line returns at once. Otherwise adds 1 to `savedLineCount`,
   /// then writes the line as it stands, blanks at the end included; a write
@@ -31,14 +32,16 @@ class FileOutputStage final : public OutputStage {
   void emitLine(std::string_view outLine) override {
     if (check_ != nullptr) check_->checkPoint();
     if (outLine.empty()) return;
-    counters_->savedLineCount += 1;
+    counters_.savedLineCount += 1;
     files_->writeLine(FileTable::kOutputFile, outLine);
   }
+  /// The lines read and saved so far.
+  const Counters& counters() const { return counters_; }
 
  private:
   FileTable* files_;
-  Counters* counters_;
   const LineCheck* check_;
+  Counters counters_;
 };
 
 }  // namespace lf

@@ -18,8 +18,7 @@ class FileOutputStageTest : public testing::Test {
   FakeConsoleDevices devices;
   SystemFiles hostFiles;
   FileTable files{&devices, &hostFiles, dir.path()};
-  Counters counters;
-  FileOutputStage stage{&files, &counters};
+  FileOutputStage stage{&files};
 };
 
 TEST_F(FileOutputStageTest, WritesAndCountsLinesThatAreNotEmpty) {
@@ -31,8 +30,8 @@ TEST_F(FileOutputStageTest, WritesAndCountsLinesThatAreNotEmpty) {
   stage.countInputLine();
   stage.emitLine("  ends in blanks  ");
   files.closeFile(2);
-  EXPECT_EQ(counters.inputLineCount, 3);
-  EXPECT_EQ(counters.savedLineCount, 2);
+  EXPECT_EQ(stage.counters().inputLineCount, 3);
+  EXPECT_EQ(stage.counters().savedLineCount, 2);
   EXPECT_EQ(dir.read("out.txt"), "first\r\n  ends in blanks  \r\n");
 }
 
@@ -45,7 +44,7 @@ TEST_F(FileOutputStageTest, AFailedWriteIsAlreadyCounted) {
     EXPECT_EQ(failure.kind, 61);
     EXPECT_EQ(failure.fileNumber, 2);
   }
-  EXPECT_EQ(counters.savedLineCount, 1);
+  EXPECT_EQ(stage.counters().savedLineCount, 1);
 }
 
 }  // namespace

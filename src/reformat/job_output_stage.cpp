@@ -4,7 +4,6 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_file.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/status_area.h"
 
@@ -17,9 +16,8 @@ constexpr int kCountColumn = 28;
 
 }  // namespace
 
-JobOutputStage::JobOutputStage(Console* console, Counters* counters,
-                               EngineState* state)
-    : console_(console), counters_(counters), state_(state) {}
+JobOutputStage::JobOutputStage(Console* console, Engine* engine, Counters from)
+    : console_(console), engine_(engine), counters_(from) {}
 
 void JobOutputStage::showProgressLabels() {
   Screen* screen = console_->screen;
@@ -31,15 +29,15 @@ void JobOutputStage::showProgressLabels() {
 }
 
 void JobOutputStage::countInputLine() {
-  ++counters_->inputLineCount;
-  showCount(kProcessingRow, counters_->inputLineCount);
+  ++counters_.inputLineCount;
+  showCount(kProcessingRow, counters_.inputLineCount);
 }
 
 void JobOutputStage::emitLine(std::string_view outLine) {
   if (!console_->keyboard->readKey().empty()) abortJob();
   if (outLine.empty()) return;
-  ++counters_->savedLineCount;
-  showCount(kSavedRow, counters_->savedLineCount);
+  ++counters_.savedLineCount;
+  showCount(kSavedRow, counters_.savedLineCount);
   console_->files->writeLine(FileTable::kOutputFile, outLine);
 }
 
@@ -47,10 +45,12 @@ void JobOutputStage::showCount(int row, int64_t count) {
   console_->screen->printLine(row, kCountColumn, formatNumber(count));
 }
 
+void JobOutputStage::resetCounters() { counters_ = Counters{}; }
+
 void JobOutputStage::abortJob() {
   clearStatusRows(console_);
   closeJobFiles(console_);
-  state_->carryLine.clear();
+  engine_->discardHeldText();
   throw JobAborted{};
 }
 

@@ -6,6 +6,7 @@
 
 #include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "support/fake_console.h"
 #include "support/test_support.h"
 
@@ -25,9 +26,8 @@ class JobOutputStageTest : public testing::Test {
 
   test::TempDir dir;
   FakeConsole fake;
-  Counters counters;
-  EngineState state;
-  JobOutputStage stage{&fake.console, &counters, &state};
+  JobOutputStage stage{&fake.console, &engine};
+  Engine engine{&fake.files, &stage, &stage};
 };
 
 TEST_F(JobOutputStageTest, ProgressLabelsAndCounts) {
@@ -50,8 +50,17 @@ TEST_F(JobOutputStageTest, ProgressLabelsAndCounts) {
   EXPECT_EQ(fake.screen.cell(23, 8).foreground, 14);
   EXPECT_EQ(fake.screen.cell(23, 8).background, 1);
   EXPECT_EQ(fake.screen.border(), 1);
-  EXPECT_EQ(counters.inputLineCount, 10);
+  EXPECT_EQ(stage.counters().inputLineCount, 10);
 }
+
+// A stage whose counts start from `from`, with the engine it serves.
+struct StageWithEngine {
+  StageWithEngine(FakeConsole* fake, Counters from)
+      : stage(&fake->console, &engine, from),
+        engine(&fake->files, &stage, &stage) {}
+  JobOutputStage stage;
+  Engine engine;
+};
 
 TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
   // The stage writes only the cells that change; the screen must end up as
@@ -89,9 +98,8 @@ TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
       SCOPED_TRACE(testing::Message() << first << ", " << disturbance.name);
       FakeConsole fake;
       FakeConsole reference;
-      Counters counters{first - 1, first - 1};
-      EngineState state;
-      JobOutputStage stage{&fake.console, &counters, &state};
+      StageWithEngine rig(&fake, Counters{first - 1, first - 1});
+      JobOutputStage& stage = rig.stage;
       fake.files.openForWriting(2, "NULL:");
       for (FakeConsole* f : {&fake, &reference}) {
         f->screen.setScreenWidth(40);
@@ -133,7 +141,7 @@ TEST_F(JobOutputStageTest, WritesLinesAsTheyStandAndSkipsEmptyOnes) {
   stage.emitLine("ends in blanks  ");
   stage.emitLine("");
   stage.emitLine("x");
-  EXPECT_EQ(counters.savedLineCount, 2);
+  EXPECT_EQ(stage.counters().savedLineCount, 2);
   EXPECT_EQ(output(), "ends in blanks  \r\nx\r\n");
 }
 
@@ -145,15 +153,16 @@ TEST_F(JobOutputStageTest, AnyWaitingKeyAbortsBeforeTheLineIsWritten) {
       fake.files.openForWriting(2, (dir.path() / "out.txt").string());
     }
     stage.showProgressLabels();
-    stage.countInputLine();
+    // The engine reads the one short line and holds it.
+    engine.reformatJob(EngineSettings{20});
+    ASSERT_EQ(engine.state().carryLine, "input");
     stage.emitLine("kept");
-    state.carryLine = "held";
     fake.keyboard.keyArrived(key);
     EXPECT_THROW(stage.emitLine("dropped"), JobAborted);
     EXPECT_EQ(output(), "kept\r\n");
     EXPECT_FALSE(fake.files.isOpen(1));
     EXPECT_FALSE(fake.files.isOpen(2));
-    EXPECT_TRUE(state.carryLine.empty());
+    EXPECT_TRUE(engine.state().carryLine.empty());
     EXPECT_TRUE(fake.keyboard.readKey().empty());
     for (int row : {19, 20, 21}) {
       EXPECT_EQ(fake.screen.rowText(row).substr(0, 39), std::string(39, ' '));
@@ -165,14 +174,14 @@ TEST_F(JobOutputStageTest, AnyWaitingKeyAbortsBeforeTheLineIsWritten) {
 TEST_F(JobOutputStageTest, AKeyAbortsEvenWhenTheLineIsEmpty) {
   fake.keyboard.keyArrived("q");
   EXPECT_THROW(stage.emitLine(""), JobAborted);
-  EXPECT_EQ(counters.savedLineCount, 0);
+  EXPECT_EQ(stage.counters().savedLineCount, 0);
 }
 
 TEST_F(JobOutputStageTest, AFailedWriteIsCountedAndRaised) {
   fake.files.closeFile(2);
   fake.files.openForWriting(2, "/dev/full");
   EXPECT_THROW(stage.emitLine("line"), RunFailure);
-  EXPECT_EQ(counters.savedLineCount, 1);
+  EXPECT_EQ(stage.counters().savedLineCount, 1);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@ namespace lf {
 class OutputStage {
  public:
   virtual ~OutputStage() = default;
-  /// The processing-counter step, run before each line is read.
-  virtual void countInputLine() = 0;
   /// One finished line. An empty line writes and counts nothing. May throw
   /// to end the job (a key press, a write failure).
   virtual void emitLine(std::string_view outLine) = 0;

@@ -15,7 +15,7 @@
 #include "fuzz_support.h"
 #include "host/system_files.h"
 #include "reformat/engine.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 #include "reformat/output_stage.h"
 #include "support/fake_console.h"
 
@@ -47,8 +47,9 @@ std::vector<std::string> inputWords(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  const lf::JobSettings settings = lf::fuzz::consumeJobSettings(&provider);
-  const bool marked = lf::markedMode(settings);
+  const lf::EngineSettings settings =
+      lf::fuzz::consumeEngineSettings(&provider);
+  const bool marked = settings.mode == lf::MarkMode::Marked;
   // Words of a few letters, blanks, dots and line ends: the text the engine
   // fits. A line feed comes only after a carriage return, so that the only
   // character inside a line that trimming takes is the blank, which is also
@@ -63,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::FakeConsoleDevices devices;
   lf::SystemFiles hostFiles;
   lf::FileTable files(&devices, &hostFiles, "/");
-  lf::EngineState state;
   lf::fuzz::RecordingStage stage;
-  lf::Engine engine(&settings, &state, &files, &stage);
-  lf::fuzz::Job first = lf::fuzz::runJob(&engine, &files, bytes, &stage);
+  lf::Engine engine(&files, &stage, &stage);
+  lf::fuzz::Job first =
+      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::vector<std::string> written;
@@ -93,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The next job starts as the driver prepares it.
-  state.carryLine.clear();
-  state.paragraphFlag = false;
-  lf::fuzz::Job second = lf::fuzz::runJob(&engine, &files, bytes, &stage);
+  engine.reset();
+  lf::fuzz::Job second =
+      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
   check(second.lines == first.lines && second.tooLong == first.tooLong &&
             second.wordLength == first.wordLength,
         "a second job on the same state writes what the first did");

@@ -15,15 +15,15 @@ void check(bool condition, const char* what) {
   std::abort();
 }
 
-Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
-           RecordingStage* stage) {
+Job runJob(Engine* engine, const EngineSettings& settings, FileTable* files,
+           const std::string& bytes, RecordingStage* stage) {
   stage->lines.clear();
   files->openStream(
       1, "in",
       std::make_unique<ChunkedInput>(bytes, std::vector<uint8_t>{}, true));
   Job job;
   try {
-    engine->reformatJob();
+    engine->reformatJob(settings);
     engine->finishInput();
   } catch (const WordTooLong& failure) {
     job.tooLong = true;
@@ -35,11 +35,10 @@ Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
   return job;
 }
 
-JobSettings consumeJobSettings(FuzzedDataProvider* provider) {
-  JobSettings settings;
+EngineSettings consumeEngineSettings(FuzzedDataProvider* provider) {
+  EngineSettings settings;
   settings.marginWidth = provider->ConsumeIntegralInRange(2, 80);
-  settings.breakScanStart = settings.marginWidth + 1;
-  settings.pagefitterAnswer = provider->ConsumeBool() ? "Y" : "N";
+  settings.mode = provider->ConsumeBool() ? MarkMode::Marked : MarkMode::Plain;
   return settings;
 }
 

@@ -12,7 +12,8 @@
 #include "console/byte_stream.h"
 #include "console/text_file.h"
 #include "reformat/engine.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
+#include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
 
 namespace lf::fuzz {
@@ -48,7 +49,7 @@ class ChunkedInput : public ByteInput {
 };
 
 /// Keeps every line the engine writes, empty ones left out.
-class RecordingStage : public OutputStage {
+class RecordingStage : public OutputStage, public InputProgress {
  public:
   void countInputLine() override {}
   void emitLine(std::string_view outLine) override {
@@ -65,13 +66,14 @@ struct Job {
   bool longerThanBlock = false;
 };
 
-/// Runs `engine` over `bytes` opened as file 1 of `files`, whose output
-/// stage is `stage`, to the end of the input or a word too long.
-Job runJob(Engine* engine, FileTable* files, const std::string& bytes,
-           RecordingStage* stage);
+/// Runs `engine` under `settings` over `bytes` opened as file 1 of `files`,
+/// whose output stage is `stage`, to the end of the input or a word too
+/// long.
+Job runJob(Engine* engine, const EngineSettings& settings, FileTable* files,
+           const std::string& bytes, RecordingStage* stage);
 
 /// A margin from 2 to 80 and either mode, taken from the front of the data.
-JobSettings consumeJobSettings(FuzzedDataProvider* provider);
+EngineSettings consumeEngineSettings(FuzzedDataProvider* provider);
 
 /// The lines the reader delivers of `bytes` under `settings`, dot-command
 /// lines left out.

@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 #include "host/system_files.h"
 #include "reformat/engine.h"
-#include "reformat/job_settings.h"
+#include "reformat/engine_settings.h"
 #include "reformat/output_stage.h"
 #include "support/fake_console.h"
 
@@ -82,8 +82,9 @@ std::string inputText(const std::string& bytes,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  const lf::JobSettings settings = lf::fuzz::consumeJobSettings(&provider);
-  const bool marked = lf::markedMode(settings);
+  const lf::EngineSettings settings =
+      lf::fuzz::consumeEngineSettings(&provider);
+  const bool marked = settings.mode == lf::MarkMode::Marked;
   std::string bytes;
   for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
     bytes += kPieces[b % std::size(kPieces)];
@@ -95,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::FakeConsoleDevices devices;
   lf::SystemFiles hostFiles;
   lf::FileTable files(&devices, &hostFiles, "/", tableSettings);
-  lf::EngineState state;
   lf::fuzz::RecordingStage stage;
-  lf::Engine engine(&settings, &state, &files, &stage);
-  const lf::fuzz::Job job = lf::fuzz::runJob(&engine, &files, bytes, &stage);
+  lf::Engine engine(&files, &stage, &stage);
+  const lf::fuzz::Job job =
+      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::string written;

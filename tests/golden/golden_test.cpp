@@ -18,10 +18,9 @@
 
 #include "console/text_file.h"
 #include "host/system_files.h"
-#include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
-#include "reformat/job_settings.h"
 #include "support/fake_console.h"
 #include "support/test_support.h"
 
@@ -41,7 +40,7 @@ std::vector<std::string> caseNames() {
 }
 
 struct CaseSettings {
-  JobSettings job;
+  EngineSettings job;
   FormatChoice format;
   std::optional<std::pair<LineEnds, Encoding>> readsAs;
 };
@@ -58,8 +57,7 @@ LineEnds lineEndsNamed(const std::string& value) {
 
 CaseSettings readSettings(const std::filesystem::path& file) {
   CaseSettings settings;
-  JobSettings& job = settings.job;
-  job.pagefitterAnswer = "N";
+  EngineSettings& job = settings.job;
   std::ifstream in(file);
   std::string key;
   std::string value;
@@ -68,7 +66,7 @@ CaseSettings readSettings(const std::filesystem::path& file) {
       job.marginWidth = std::stoi(value);
     } else if (key == "mode") {
       EXPECT_TRUE(value == "plain" || value == "marked") << value;
-      job.pagefitterAnswer = value == "marked" ? "Y" : "N";
+      job.mode = value == "marked" ? MarkMode::Marked : MarkMode::Plain;
     } else if (key == "line-ends") {
       settings.format.lineEnds = lineEndsNamed(value);
     } else if (key == "output-line-ends") {
@@ -86,7 +84,6 @@ CaseSettings readSettings(const std::filesystem::path& file) {
       ADD_FAILURE() << "unknown setting " << key << " in " << file;
     }
   }
-  job.breakScanStart = job.marginWidth + 1;
   return settings;
 }
 
@@ -105,7 +102,7 @@ class GoldenCase : public testing::TestWithParam<std::string> {};
 TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   const std::filesystem::path dir = kGoldenDir / GetParam();
   const CaseSettings caseSettings = readSettings(dir / "settings");
-  const JobSettings& settings = caseSettings.job;
+  const EngineSettings& settings = caseSettings.job;
   ASSERT_GE(settings.marginWidth, 2);
   const std::optional<size_t> expectedFailure =
       readExpectedFailure(dir / "expected_failure");
@@ -124,14 +121,12 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
     EXPECT_EQ(format.lineEnds, caseSettings.readsAs->first);
     EXPECT_EQ(format.encoding, caseSettings.readsAs->second);
   }
-  EngineState state;
-  Counters counters;
-  FileOutputStage stage(&files, &counters);
-  Engine engine(&settings, &state, &files, &stage);
+  FileOutputStage stage(&files);
+  Engine engine(&files, &stage, &stage);
 
   std::optional<size_t> failure;
   try {
-    engine.reformatJob();
+    engine.reformatJob(settings);
     engine.finishInput();
   } catch (const WordTooLong& e) {
     failure = e.wordLength;
@@ -142,7 +137,7 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
   const std::string expected = test::readFile(dir / "expected");
   const std::string actual = out.read("output");
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(counters.savedLineCount,
+  EXPECT_EQ(stage.counters().savedLineCount,
             std::count(expected.begin(), expected.end(), '\n'));
 }
 
