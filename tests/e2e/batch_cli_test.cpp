@@ -153,6 +153,27 @@ TEST_F(BatchCliTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "linefitter 3.0\n");
 }
 
+// A batch run loads none of the window's or the sound's libraries: mapping
+// SDL2 and the libraries under it would cost every run many times the job
+// of a small file. The loader lists every library it loads on request.
+TEST_F(BatchCliTest, LoadsNoLibraryOfTheWindowOrTheSound) {
+  dir.write("in.txt", kText);
+  setenv("LD_DEBUG", "files", 1);
+  Outcome o = run({"-m", "20", (dir.path() / "in.txt").string(),
+                   (dir.path() / "out.txt").string()},
+                  Stdin::NullDevice);
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(dir.read("out.txt"), kAt20);
+  // The loader's own lines prove that it listed them.
+  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
+  for (const char* library : {"libSDL2", "libX11", "libasound", "libpulse"}) {
+    EXPECT_EQ(o.err.find(std::string("file=") + library), std::string::npos)
+        << library << " loaded:\n"
+        << o.err;
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
