@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "frontend/driver.h"
+#include "host/sdl_video.h"
 #include "host/window_font.h"
 #include "host/window_renderer.h"
 #include "png_file.h"
@@ -77,8 +79,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   std::string why;
-  std::optional<lf::GlyphSet> glyphs =
-      lf::loadVgaFont(lf::kVgaFontPaths[0], &why);
+  std::unique_ptr<lf::SdlVideo> sdl = lf::SdlVideo::load(&why);
+  std::optional<lf::GlyphSet> glyphs;
+  if (sdl) glyphs = lf::loadVgaFont(*sdl, lf::kVgaFontPaths[0], &why);
   if (!glyphs) {
     std::cerr << "screen_picture: " << why << "\n";
     return 1;

@@ -1,7 +1,7 @@
 #include "console/tone_player.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace lf {
 
@@ -14,10 +14,16 @@ constexpr Clock::Duration kPollSlice = std::chrono::milliseconds(1);
 
 }  // namespace
 
+// Rounded to the nearest by adding a half and cutting off the fraction,
+// which is exact for the amounts that count (a tone lasts at least one
+// step): no call into the maths library, which the program then never
+// loads.
 Clock::Duration toneDuration(double ticks) {
-  double steps = std::max(1.0, std::round(ticks * kStepsPerTick));
-  return Clock::Duration{
-      std::llround(steps * 1e9 / (kTicksPerSecond * kStepsPerTick))};
+  const auto steps =
+      std::max<int64_t>(1, static_cast<int64_t>(ticks * kStepsPerTick + 0.5));
+  return Clock::Duration{static_cast<int64_t>(
+      static_cast<double>(steps) * 1e9 / (kTicksPerSecond * kStepsPerTick) +
+      0.5)};
 }
 
 TonePlayer::TonePlayer(Clock* clock, ToneSink* sink)

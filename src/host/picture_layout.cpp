@@ -1,17 +1,18 @@
 #include "host/picture_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lf {
 
 namespace {
 
-// How far a picture of scales x, y is from 4:3, as a factor of its shape.
+// How far a picture of scales x, y is from 4:3, as a factor of its shape:
+// 1 for 4:3, 2 for twice or half as wide.
 double shapeError(int scaleX, int scaleY) {
   const double shape = static_cast<double>(PictureLayout::kWidth * scaleX) /
                        (PictureLayout::kHeight * scaleY);
-  return std::abs(std::log(shape / (4.0 / 3.0)));
+  const double factor = shape / (4.0 / 3.0);
+  return std::max(factor, 1 / factor);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "console/shared_library.h"
+
 namespace lf {
 
 /// The few SDL2 audio functions the sound sink calls, looked up in the SDL2
@@ -15,9 +17,6 @@ class SdlAudio {
   /// Loads SDL2 and looks up every function; nullptr when the library or
   /// one of them is missing, as where no audio could be opened.
   static std::unique_ptr<SdlAudio> load();
-  ~SdlAudio();
-  SdlAudio(const SdlAudio&) = delete;
-  SdlAudio& operator=(const SdlAudio&) = delete;
 
   decltype(&SDL_SetHint) setHint = nullptr;
   decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
@@ -30,9 +29,10 @@ class SdlAudio {
   decltype(&SDL_Delay) delay = nullptr;
 
  private:
-  explicit SdlAudio(void* library) : library_(library) {}
+  explicit SdlAudio(std::unique_ptr<SharedLibrary> library)
+      : library_(std::move(library)) {}
 
-  void* library_;
+  std::unique_ptr<SharedLibrary> library_;
 };
 
 }  // namespace lf

@@ -1,6 +1,6 @@
 #include "host/square_wave.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace lf {
 
@@ -9,8 +9,11 @@ SquareWave::SquareWave(int sampleRate, int16_t amplitude)
 
 int64_t SquareWave::samplesFor(Clock::Duration duration) {
   elapsed_ += duration;
-  auto end = static_cast<int64_t>(std::llround(
-      std::chrono::duration<double>(elapsed_).count() * sampleRate_));
+  // Rounded to the nearest sample by adding a half, the time being never
+  // negative: no call into the maths library, which the program then never
+  // loads.
+  auto end = static_cast<int64_t>(
+      std::chrono::duration<double>(elapsed_).count() * sampleRate_ + 0.5);
   int64_t count = end - samples_;
   samples_ = end;
   return count;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "console/console.h"
 #include "console/screen.h"
 #include "host/frame_ticker.h"
+#include "host/sdl_video.h"
 #include "host/terminal_signals.h"
 #include "host/window_font.h"
 
@@ -29,7 +31,7 @@ int waitMilliseconds(std::chrono::nanoseconds left) {
 // SDL falls back to drivers that show nothing when no display can be
 // opened; a window there would run unseen. Asked for by name, they serve.
 bool showsNothing(const char* driver) {
-  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return false;
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
   for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
     if (driver != nullptr && std::strcmp(driver, unseen) == 0) return true;
   }
@@ -47,16 +49,18 @@ Window::~Window() {
     removeTerminalSignals();
     ticker_.reset();
   }
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (wakeEvent_ != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (window_ != nullptr) sdl_->destroyWindow(window_);
+  if (wakeEvent_ != 0) sdl_->quitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::open(std::string* why) {
   if (open_) return true;
+  if (!sdl_) sdl_ = SdlVideo::load(why);
+  if (!sdl_) return false;
   std::string firstWhy;
   for (const char* path : kVgaFontPaths) {
     std::string fontWhy;
-    glyphs_ = loadVgaFont(path, &fontWhy);
+    glyphs_ = loadVgaFont(*sdl_, path, &fontWhy);
     if (glyphs_) break;
     // The first font's reason is the one worth telling.
     if (firstWhy.empty()) firstWhy = fontWhy;
@@ -69,16 +73,16 @@ bool Window::open(std::string* why) {
   // The program owns the signals; focus loss must not minimise a full
   // screen; the window's own pixels go to the X server without a GL
   // texture in between.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  sdl_->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->setHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  sdl_->setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (sdl_->initSubSystem(SDL_INIT_VIDEO) != 0) {
     *why = std::string("a display for the window is needed (") +
-           SDL_GetError() + ")";
+           sdl_->getError() + ")";
     return false;
   }
-  wakeEvent_ = SDL_RegisterEvents(1);
-  if (showsNothing(SDL_GetCurrentVideoDriver())) {
+  wakeEvent_ = sdl_->registerEvents(1);
+  if (showsNothing(sdl_->getCurrentVideoDriver())) {
     *why = "a display for the window is needed (DISPLAY or WAYLAND_DISPLAY)";
     return false;
   }
@@ -88,7 +92,7 @@ bool Window::open(std::string* why) {
       [this] {
         SDL_Event event{};
         event.type = wakeEvent_;
-        SDL_PushEvent(&event);
+        sdl_->pushEvent(&event);
       });
   if (!ticker_->ok()) {
     ticker_.reset();
@@ -99,21 +103,21 @@ bool Window::open(std::string* why) {
 
   PictureLayout layout;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (sdl_->getDisplayUsableBounds(0, &usable) == 0) {
     // Room for the window manager's frame.
     layout = fitPicture(usable.w * 9 / 10, usable.h * 9 / 10, squarePixels_);
   }
-  window_ = SDL_CreateWindow(
+  window_ = sdl_->createWindow(
       kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       PictureLayout::kWidth * layout.scaleX,
       PictureLayout::kHeight * layout.scaleY, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    *why = std::string("the window could not be opened: ") + SDL_GetError();
+    *why = std::string("the window could not be opened: ") + sdl_->getError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, PictureLayout::kWidth,
-                           PictureLayout::kHeight);
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  sdl_->setWindowMinimumSize(window_, PictureLayout::kWidth,
+                             PictureLayout::kHeight);
+  SDL_Surface* surface = sdl_->getWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) {
     *why = "a display of 24 or 32 bits per pixel is needed for the window";
     return false;
@@ -121,12 +125,12 @@ bool Window::open(std::string* why) {
   std::array<uint32_t, 16> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
     const uint32_t rgb = kVgaColours[i];
-    colours[i] = SDL_MapRGB(surface->format, (rgb >> 16) & 0xff,
-                            (rgb >> 8) & 0xff, rgb & 0xff);
+    colours[i] = sdl_->mapRgb(surface->format, (rgb >> 16) & 0xff,
+                              (rgb >> 8) & 0xff, rgb & 0xff);
   }
   renderer_ = std::make_unique<WindowRenderer>(&*glyphs_, colours);
   takeSurface();
-  SDL_StartTextInput();
+  sdl_->startTextInput();
   open_ = true;
   return true;
 }
@@ -172,14 +176,14 @@ void Window::waitForInput(Keyboard* keyboard, std::chrono::nanoseconds limit) {
     std::chrono::nanoseconds wake = deadline;
     if (dirty_) wake = std::min(wake, lastFrame_ + kFrame);
     if (blinking_) wake = std::min(wake, blinkFlip_);
-    SDL_WaitEventTimeout(nullptr, std::max(1, waitMilliseconds(wake - now)));
+    sdl_->waitEventTimeout(nullptr, std::max(1, waitMilliseconds(wake - now)));
   }
 }
 
 bool Window::takeEvents(Keyboard* keyboard) {
   bool delivered = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, keyboard, &delivered);
+  while (sdl_->pollEvent(&event)) handle(event, keyboard, &delivered);
   return delivered;
 }
 
@@ -196,7 +200,7 @@ void Window::handle(const SDL_Event& event, Keyboard* keyboard,
           takeSurface();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-          SDL_UpdateWindowSurface(window_);
+          sdl_->updateWindowSurface(window_);
           break;
         default:
           break;
@@ -234,18 +238,18 @@ void Window::actOnSignals() {
   if (notes.exitSignal != 0) throw ProgramExit{128 + notes.exitSignal, ""};
   if (notes.stopAsked) stopProcessNow();
   if ((notes.stopAsked || notes.continued) && window_ != nullptr) {
-    SDL_UpdateWindowSurface(window_);
+    sdl_->updateWindowSurface(window_);
   }
 }
 
 void Window::toggleFullScreen() {
   const bool full =
-      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      (sdl_->getWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl_->setWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::takeSurface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl_->getWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) {
     renderer_->setTarget({}, {});
     return;
@@ -271,8 +275,8 @@ void Window::draw() {
     for (const PixelRect& r : painted) {
       rects.push_back({r.x, r.y, r.width, r.height});
     }
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(),
-                                 static_cast<int>(rects.size()));
+    sdl_->updateWindowSurfaceRects(window_, rects.data(),
+                                   static_cast<int>(rects.size()));
   }
   dirty_ = false;
   lastFrame_ = now;

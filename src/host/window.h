@@ -18,6 +18,7 @@
 namespace lf {
 
 class FrameTicker;
+class SdlVideo;
 
 /// The PC console in a window of its own, through SDL2: shows the screen
 /// model in the VGA text mode's pixels (WindowRenderer) and reads SDL's key
@@ -47,8 +48,9 @@ class Window : public Display, public KeySource {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  /// Reads the VGA font and opens the window "Linefitter" on the display.
-  /// Otherwise false with `why` saying what is needed.
+  /// Loads SDL2 and SDL2_ttf, reads the VGA font and opens the window
+  /// "Linefitter" on the display. Otherwise false with `why` saying what is
+  /// needed.
   bool open(std::string* why);
 
   /// 40 and 80 columns once open.
@@ -80,6 +82,7 @@ class Window : public Display, public KeySource {
   Clock* clock_;
   bool squarePixels_;
   bool open_ = false;
+  std::unique_ptr<SdlVideo> sdl_;
   SDL_Window* window_ = nullptr;
   std::optional<GlyphSet> glyphs_;
   std::unique_ptr<WindowRenderer> renderer_;

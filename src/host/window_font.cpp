@@ -1,10 +1,9 @@
 #include "host/window_font.h"
 
-#include <SDL_ttf.h>
-
 #include <memory>
 
 #include "console/cp437.h"
+#include "host/sdl_video.h"
 
 namespace lf {
 
@@ -13,33 +12,37 @@ namespace {
 constexpr int kPointSize = 16;
 
 struct FontCloser {
-  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+  const SdlVideo* sdl;
+  void operator()(TTF_Font* font) const { sdl->closeFont(font); }
 };
 struct SurfaceFreer {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  const SdlVideo* sdl;
+  void operator()(SDL_Surface* surface) const { sdl->freeSurface(surface); }
 };
 
 // The library stays initialised while a font is read; it counts its users.
 class TtfUse {
  public:
-  TtfUse() : ok_(TTF_Init() == 0) {}
+  explicit TtfUse(const SdlVideo& sdl) : sdl_(sdl), ok_(sdl.ttfInit() == 0) {}
   ~TtfUse() {
-    if (ok_) TTF_Quit();
+    if (ok_) sdl_.ttfQuit();
   }
   TtfUse(const TtfUse&) = delete;
   TtfUse& operator=(const TtfUse&) = delete;
   bool ok() const { return ok_; }
 
  private:
+  const SdlVideo& sdl_;
   bool ok_;
 };
 
 // The glyph of `ch` as rows of bits; its width in `width`.
-std::optional<GlyphSet::Glyph> renderGlyph(TTF_Font* font, char32_t ch,
-                                           int* width) {
+std::optional<GlyphSet::Glyph> renderGlyph(const SdlVideo& sdl, TTF_Font* font,
+                                           char32_t ch, int* width) {
   const SDL_Color white{255, 255, 255, 255};
   std::unique_ptr<SDL_Surface, SurfaceFreer> surface(
-      TTF_RenderGlyph32_Solid(font, static_cast<Uint32>(ch), white));
+      sdl.renderGlyph32Solid(font, static_cast<Uint32>(ch), white),
+      SurfaceFreer{&sdl});
   if (!surface || surface->h != GlyphSet::kCellHeight ||
       surface->w > GlyphSet::kCellWidth) {
     return std::nullopt;
@@ -60,30 +63,31 @@ std::optional<GlyphSet::Glyph> renderGlyph(TTF_Font* font, char32_t ch,
 
 }  // namespace
 
-std::optional<GlyphSet> loadVgaFont(const std::filesystem::path& path,
+std::optional<GlyphSet> loadVgaFont(const SdlVideo& sdl,
+                                    const std::filesystem::path& path,
                                     std::string* why) {
   const std::string name = path.string();
-  TtfUse ttf;
+  TtfUse ttf(sdl);
   if (!ttf.ok()) {
-    *why = std::string("the font library could not start: ") + TTF_GetError();
+    *why = std::string("the font library could not start: ") + sdl.getError();
     return std::nullopt;
   }
   std::unique_ptr<TTF_Font, FontCloser> font(
-      TTF_OpenFont(name.c_str(), kPointSize));
+      sdl.openFont(name.c_str(), kPointSize), FontCloser{&sdl});
   if (!font) {
     *why = "the VGA font " + name +
-           " could not be read (Debian package fonts-pc): " + TTF_GetError();
+           " could not be read (Debian package fonts-pc): " + sdl.getError();
     return std::nullopt;
   }
-  TTF_SetFontHinting(font.get(), TTF_HINTING_NONE);
+  sdl.setFontHinting(font.get(), TTF_HINTING_NONE);
   std::array<GlyphSet::Glyph, 256> glyphs{};
   int fontWidth = 0;
   for (int code = 0; code < 256; ++code) {
     const char32_t ch = cp437ToUnicode(static_cast<uint8_t>(code));
     int width = 0;
     std::optional<GlyphSet::Glyph> glyph;
-    if (TTF_GlyphIsProvided32(font.get(), static_cast<Uint32>(ch))) {
-      glyph = renderGlyph(font.get(), ch, &width);
+    if (sdl.glyphIsProvided32(font.get(), static_cast<Uint32>(ch))) {
+      glyph = renderGlyph(sdl, font.get(), ch, &width);
     }
     if (!glyph || (fontWidth != 0 && width != fontWidth) || width < 8) {
       *why = name + " is not a VGA font of 8 or 9 by 16 pixels with every " +

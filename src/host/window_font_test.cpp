@@ -4,14 +4,26 @@
 
 #include <fstream>
 
+#include "host/sdl_video.h"
 #include "support/test_support.h"
 
 namespace lf {
 namespace {
 
+// The font library, loaded once for every test here.
+const SdlVideo& sdl() {
+  static const std::unique_ptr<SdlVideo> video = [] {
+    std::string why;
+    std::unique_ptr<SdlVideo> loaded = SdlVideo::load(&why);
+    if (!loaded) ADD_FAILURE() << why;
+    return loaded;
+  }();
+  return *video;
+}
+
 GlyphSet load(const char* path) {
   std::string why;
-  std::optional<GlyphSet> glyphs = loadVgaFont(path, &why);
+  std::optional<GlyphSet> glyphs = loadVgaFont(sdl(), path, &why);
   EXPECT_TRUE(glyphs) << why;
   return glyphs ? *glyphs : GlyphSet(9, {});
 }
@@ -49,7 +61,7 @@ TEST(WindowFontTest, BothFontsGiveTheSameNinthColumn) {
 TEST(WindowFontTest, AMissingFileIsAClearError) {
   test::TempDir folder;
   std::string why;
-  EXPECT_FALSE(loadVgaFont(folder.path() / "none.ttf", &why));
+  EXPECT_FALSE(loadVgaFont(sdl(), folder.path() / "none.ttf", &why));
   EXPECT_NE(why.find("none.ttf"), std::string::npos) << why;
   EXPECT_NE(why.find("fonts-pc"), std::string::npos) << why;
 }
@@ -59,7 +71,7 @@ TEST(WindowFontTest, AFileThatIsNoVgaFontIsAClearError) {
   std::string why;
   const auto path = folder.path() / "text.ttf";
   std::ofstream(path) << "not a font";
-  EXPECT_FALSE(loadVgaFont(path, &why));
+  EXPECT_FALSE(loadVgaFont(sdl(), path, &why));
   EXPECT_NE(why.find("text.ttf"), std::string::npos) << why;
 }
 

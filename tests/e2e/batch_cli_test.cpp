@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unicode/uvernum.h>
 #include <unistd.h>
 
 #include <string>
@@ -151,6 +152,50 @@ TEST_F(BatchCliTest, HelpAndVersion) {
   Outcome version = run({"in.txt", "--version"}, Stdin::Pipe);
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "linefitter 3.0\n");
+}
+
+// A batch run of ASCII text loads none of the window's or the sound's
+// libraries, nor ICU: mapping them would cost every run many times the job
+// of a small file. The loader lists every library it loads on request.
+TEST_F(BatchCliTest, AnAsciiJobLoadsNoLibraryOfTheWindowTheSoundOrUnicode) {
+  dir.write("in.txt", kText);
+  setenv("LD_DEBUG", "files", 1);
+  Outcome o = run({"-m", "20", (dir.path() / "in.txt").string(),
+                   (dir.path() / "out.txt").string()},
+                  Stdin::NullDevice);
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(dir.read("out.txt"), kAt20);
+  // The loader's own lines prove that it listed them.
+  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
+  for (const char* library :
+       {"libSDL2", "libX11", "libasound", "libpulse", "libicu"}) {
+    EXPECT_EQ(o.err.find(std::string("file=") + library), std::string::npos)
+        << library << " loaded:\n"
+        << o.err;
+  }
+}
+
+// ICU is loaded when the text rules first meet a character beyond ASCII;
+// where it cannot be, the job fails saying which library and package are
+// needed. The loader takes the first file of the name on the library path,
+// here one that is no library.
+TEST_F(BatchCliTest, AUnicodeJobWithoutIcuSaysWhichLibraryIsNeeded) {
+  const std::string soname = "libicuuc.so." U_ICU_VERSION_SHORT;
+  test::TempDir libraries;
+  libraries.write(soname, "not a library");
+  dir.write("in.txt", "caf\xc3\xa9 au lait\n");
+  setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
+  Outcome o =
+      run({(dir.path() / "in.txt").string(), (dir.path() / "out.txt").string()},
+          Stdin::NullDevice);
+  unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("the library " + soname +
+                       " could not be loaded (Debian package libicu" +
+                       U_ICU_VERSION_SHORT + "): "),
+            std::string::npos)
+      << o.err;
 }
 
 struct UsageCase {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "demo_scenarios.h"
 #include "pty_terminal.h"
 #include "support/fake_console.h"
+#include "support/test_support.h"
 
 namespace lf::e2e {
 namespace {
@@ -374,6 +376,47 @@ TEST(ConsoleTerminalTest, TheProgramRestoresTheTerminalAfterSigterm) {
   EXPECT_EQ(term.exitCode(), 128 + SIGTERM);
   EXPECT_TRUE(term.restored());
 }
+
+struct SoundCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool loadsSdl;
+};
+
+class TerminalSoundLibraryTest : public testing::TestWithParam<SoundCase> {};
+
+// The terminal loads SDL2 only for its audio: with the bell for the tones,
+// or none, it maps neither SDL2 nor the many libraries under it. The loader
+// lists every library it loads, into a file of its own beside the test's.
+TEST_P(TerminalSoundLibraryTest, LoadsSdlOnlyForAudio) {
+  const SoundCase& c = GetParam();
+  test::TempDir folder;
+  PtyTerminal term(25, 80);
+  term.setEnvironment("LD_DEBUG", "files");
+  term.setEnvironment("LD_DEBUG_OUTPUT", (folder.path() / "loader").string());
+  term.start(LINEFITTER_BINARY, c.args);
+  ASSERT_TRUE(term.waitForText("[Press Any Key To Continue]"))
+      << term.screenText();
+  term.sendSignal(SIGTERM);
+  ASSERT_TRUE(term.waitForExit());
+  std::string loaded;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    loaded += test::readFile(entry.path());
+  }
+  // The loader's own lines prove that it listed them.
+  EXPECT_NE(loaded.find("file=libncursesw"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("file=libSDL2") != std::string::npos, c.loadsSdl)
+      << loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalSoundLibraryTest,
+    testing::Values(SoundCase{"Bell", {"--sound=bell"}, false},
+                    SoundCase{"Off", {"--sound=off"}, false},
+                    SoundCase{"Audio", {}, true}),
+    [](const testing::TestParamInfo<SoundCase>& info) {
+      return info.param.name;
+    });
 
 // One key as the terminal sends it, and the key the program reads.
 struct KeyCase {

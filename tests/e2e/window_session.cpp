@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "host/sdl_video.h"
 #include "host/window_font.h"
 
 namespace lf::e2e {
@@ -113,7 +115,8 @@ std::string WindowPicture::text(int row, int column, int length,
 
 WindowSession::WindowSession(const XServer* server) : server_(server) {
   std::string why;
-  glyphs_ = loadVgaFont(kVgaFontPaths[0], &why);
+  std::unique_ptr<SdlVideo> sdl = SdlVideo::load(&why);
+  if (sdl) glyphs_ = loadVgaFont(*sdl, kVgaFontPaths[0], &why);
 }
 
 WindowSession::~WindowSession() {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/window_renderer.h"
+#include "support/test_support.h"
 #include "window_session.h"
 
 namespace lf::e2e {
@@ -125,6 +126,26 @@ TEST_F(WindowTest, WithoutADisplayTheReportSaysWhatIsNeeded) {
   EXPECT_NE(errors.find("Error 5  at pgm-ctr: 1\n"), std::string::npos)
       << errors;
   EXPECT_NE(errors.find("a display for the window is needed"),
+            std::string::npos)
+      << errors;
+}
+
+// SDL2 and SDL2_ttf are loaded only when the window opens; where one cannot
+// be, the report names it and its package. The loader takes the first file
+// of the name on the library path, here one that is no library.
+TEST_F(WindowTest, WithoutItsLibrariesTheReportSaysWhichIsNeeded) {
+  test::TempDir libraries;
+  libraries.write("libSDL2_ttf-2.0.so.0", "not a library");
+  setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
+  const bool started = session->start({"--window"});
+  unsetenv("LD_LIBRARY_PATH");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(session->exitStatus(), 1);
+  const std::string errors = session->errors();
+  EXPECT_NE(errors.find("Error 5  at pgm-ctr: 1\n"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("the window needs the library libSDL2_ttf-2.0.so.0 "
+                        "(Debian package libsdl2-ttf-2.0-0): "),
             std::string::npos)
       << errors;
 }
