@@ -12,4 +12,10 @@ void checkToneArguments(int frequency, double ticks) {
   }
 }
 
+void playAlert(Tones* tones) {
+  tones->playTone(1000, 1);
+  tones->playTone(1500, 2);
+  tones->playTone(1500, 1);
+}
+
 }  // namespace lf

@@ -19,4 +19,8 @@ class Tones {
 /// lies outside what `playTone` accepts.
 void checkToneArguments(int frequency, double ticks);
 
+/// Queues the alert: 1000 Hz for 1 tick, 1500 Hz for 2 ticks, 1500 Hz for 1
+/// tick.
+void playAlert(Tones* tones);
+
 }  // namespace lf

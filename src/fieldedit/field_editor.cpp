@@ -165,7 +165,8 @@ class FieldEditor {
       if (!isAccepted(key)) return endInsert(key);
       checkPoint();
       if (length() >= width_) {
-        fieldFullTones();
+        // A full field refuses the character with the form's alert.
+        playAlert(tones_);
         return endInsert(key);
       }
       checkPoint();
@@ -267,12 +268,6 @@ class FieldEditor {
 
   void endOfFieldTones() {
     tones_->playTone(1500, 1);
-    tones_->playTone(1500, 2);
-    tones_->playTone(1500, 1);
-  }
-
-  void fieldFullTones() {
-    tones_->playTone(1000, 1);
     tones_->playTone(1500, 2);
     tones_->playTone(1500, 1);
   }

@@ -18,10 +18,6 @@ void closeJobFiles(Console* console) {
   console->files->closeFile(FileTable::kOutputFile);
 }
 
-void alertBeep(Console* console) {
-  console->tones->playTone(1000, 1);
-  console->tones->playTone(1500, 2);
-  console->tones->playTone(1500, 1);
-}
+void alertBeep(Console* console) { playAlert(console->tones); }
 
 }  // namespace lf
