@@ -19,6 +19,14 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+/// A colour change as the program makes it: foreground, background and
+/// border together.
+struct Colours {
+  int foreground;
+  int background;
+  int border;
+};
+
 /// The printed form of a number: a blank or "-" for the sign, the digits,
 /// one blank.
 std::string formatNumber(int64_t number);
@@ -44,6 +52,9 @@ class Screen {
   /// Foreground 0 to 31 (16 and up blink), background 0 to 15 (taken
   /// modulo 8), border 0 to 15. Kind 5 out of range, checked in that order.
   void setColours(int foreground, int background, int border);
+  void setColours(Colours colours) {
+    setColours(colours.foreground, colours.background, colours.border);
+  }
   /// Blanks all 25 rows in the current colours; position 1, 1.
   void clearScreen();
   /// Kind 5 for a row outside 1 to 25 or a column outside 1 to width.

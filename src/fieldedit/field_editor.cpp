@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -84,7 +85,7 @@ class FieldEditor {
   }
 
   void start() {
-    screen_->setColours(15, 1, 1);
+    screen_->setColours(form_colours::kHighlight);
     checkPoint();
     keyboard_->keyEventsOn(CursorKey::Left);
     keyboard_->keyEventsOn(CursorKey::Right);
@@ -290,7 +291,7 @@ class FieldEditor {
     keyboard_->setKeyHandler(CursorKey::Left, {});
     keyboard_->setKeyHandler(CursorKey::Right, {});
     checkPoint();
-    screen_->setColours(14, 1, 1);
+    screen_->setColours(form_colours::kNormal);
   }
 
   Screen* screen_;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/keyboard.h"
 #include "console/keyboard_wait.h"
 #include "console/run_failure.h"
@@ -43,7 +44,7 @@ void Driver::startUp() {
   Screen* screen = console_->screen;
   try {
     screen->setScreenWidth(40);
-    screen->setColours(14, 1, 1);
+    screen->setColours(form_colours::kNormal);
     screen->clearScreen();
     showNotice(console_);
     waitForKey();
@@ -59,7 +60,7 @@ void Driver::runJob() {
     try {
       collectJobSettings(console_, &settings_);
       openJobFiles();
-      console_->screen->setColours(15, 1, 1);
+      console_->screen->setColours(form_colours::kHighlight);
       output_.showProgressLabels();
       engine_.reformatJob();
       finishJob();
@@ -103,18 +104,18 @@ void Driver::finishJob() {
   engine_.finishInput();
   closeJobFiles(console_);
   Screen* screen = console_->screen;
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   clearStatusRows(console_);
   screen->printLine(19, 16, "Finished!");
 }
 
 void Driver::askDoAnother() {
   Screen* screen = console_->screen;
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   alertBeep(console_);
   screen->printLine(21, 12, "Do Another? (Y/N)");
   screen->printLine(23, 1, repeatChar(39, 32));
-  screen->setColours(14, 1, 1);
+  screen->setColours(form_colours::kNormal);
   for (;;) {
     Key key = waitForKey();
     if (key == "Y" || key == "y") return;

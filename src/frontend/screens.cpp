@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
 #include "reformat/job_settings.h"
 
@@ -39,18 +40,18 @@ void drawMainForm(Console* console, const JobSettings& settings) {
   const std::string rule = repeatChar(kWidth, kRuleChar);
   const std::string bar = repeatChar(kWidth, 32);
   screen->clearScreen();
-  screen->setColours(3, 4, 4);
+  screen->setColours(form_colours::kTitleRule);
   screen->printLine(1, 1, rule);
-  screen->setColours(15, 4, 4);
+  screen->setColours(form_colours::kTitle);
   screen->printLine(2, 1, bar);
   screen->printLine(2, 13, screen_text::kTitle);
-  screen->setColours(3, 4, 4);
+  screen->setColours(form_colours::kTitleRule);
   screen->printLine(3, 1, rule);
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   screen->printLine(4, 1, bar);
   screen->printLine(4, 6, screen_text::kFormLine);
   screen->printLine(5, 15, screen_text::kVersion);
-  screen->setColours(14, 1, 1);
+  screen->setColours(form_colours::kNormal);
   screen->printLine(7, 3, screen_text::kInputPrompt);
   printLine(screen, 9, 3, screen_text::kPathPrompt, settings.inputPath);
   screen->printLine(11, 3, screen_text::kOutputPrompt);
@@ -58,10 +59,10 @@ void drawMainForm(Console* console, const JobSettings& settings) {
   printLine(screen, 15, 3, screen_text::kMarginPrompt, settings.marginEntry);
   printLine(screen, 17, 3, screen_text::kPagefitterPrompt,
             settings.pagefitterAnswer);
-  screen->setColours(3, 1, 1);
+  screen->setColours(form_colours::kRule);
   screen->printLine(18, 1, rule);
   screen->printLine(22, 1, rule);
-  screen->setColours(14, 1, 1);
+  screen->setColours(form_colours::kNormal);
 }
 
 }  // namespace lf

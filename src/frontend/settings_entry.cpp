@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
 #include "fieldedit/field_editor.h"
 #include "reformat/job_settings.h"
@@ -52,7 +53,7 @@ bool answerAccepted(const std::string& answer) {
 }  // namespace
 
 void collectJobSettings(Console* console, JobSettings* settings) {
-  console->screen->setColours(14, 1, 1);
+  console->screen->setColours(form_colours::kNormal);
   askField(console, kInputField, &settings->inputPath);
   askField(console, kOutputField, &settings->outputPath);
   askField(console, kMarginField, &settings->marginEntry);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
 #include "reformat/status_area.h"
 
@@ -11,11 +12,11 @@ namespace {
 
 void reportJobFailure(Console* console, int column, std::string_view message) {
   Screen* screen = console->screen;
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   alertBeep(console);
   clearStatusRows(console);
   screen->printLine(19, column, message);
-  screen->setColours(14, 1, 1);
+  screen->setColours(form_colours::kNormal);
   closeJobFiles(console);
 }
 

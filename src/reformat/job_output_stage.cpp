@@ -1,6 +1,7 @@
 #include "reformat/job_output_stage.h"
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_file.h"
@@ -26,7 +27,7 @@ void JobOutputStage::showProgressLabels() {
   clearStatusRows(console_);
   screen->printLine(19, 8, "* Processing Line #");
   screen->printLine(21, 12, "* Saving Line #");
-  screen->setColours(14, 1, 1);
+  screen->setColours(form_colours::kNormal);
   screen->printLine(23, 8, "*PRESS ANY KEY TO ESCAPE*");
 }
 
