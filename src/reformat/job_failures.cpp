@@ -15,7 +15,7 @@ void reportJobFailure(Console* console, int column, std::string_view message) {
   screen->setColours(form_colours::kHighlight);
   alertBeep(console);
   clearStatusRows(console);
-  screen->printLine(19, column, message);
+  screen->printLine(kStatusFirstRow, column, message);
   screen->setColours(form_colours::kNormal);
   closeJobFiles(console);
 }

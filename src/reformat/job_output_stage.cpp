@@ -12,8 +12,8 @@
 namespace lf {
 namespace {
 
-constexpr int kProcessingRow = 19;
-constexpr int kSavedRow = 21;
+constexpr int kProcessingRow = kStatusFirstRow;
+constexpr int kSavedRow = kStatusLastRow;
 constexpr int kCountColumn = 28;
 
 }  // namespace
@@ -25,10 +25,10 @@ JobOutputStage::JobOutputStage(Console* console, Counters* counters,
 void JobOutputStage::showProgressLabels() {
   Screen* screen = console_->screen;
   clearStatusRows(console_);
-  screen->printLine(19, 8, "* Processing Line #");
-  screen->printLine(21, 12, "* Saving Line #");
+  screen->printLine(kProcessingRow, 8, "* Processing Line #");
+  screen->printLine(kSavedRow, 12, "* Saving Line #");
   screen->setColours(form_colours::kNormal);
-  screen->printLine(23, 8, "*PRESS ANY KEY TO ESCAPE*");
+  screen->printLine(kHintRow, 8, "*PRESS ANY KEY TO ESCAPE*");
 }
 
 void JobOutputStage::countInputLine() {

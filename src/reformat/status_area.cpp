@@ -8,7 +8,7 @@
 namespace lf {
 
 void clearStatusRows(Console* console) {
-  for (int row = 19; row <= 21; ++row) {
+  for (int row = kStatusFirstRow; row <= kStatusLastRow; ++row) {
     console->screen->printLine(row, 1, repeatChar(39, 32));
   }
 }
