@@ -27,8 +27,8 @@ constexpr FieldPlace kAnswerField{17, 31, 1};
 /// Edits `setting` in its field, starting from a copy of its current text.
 void askField(Console* console, const FieldPlace& place, std::string* setting) {
   std::string initialText = *setting;
-  editField(console, initialText, place.row, place.startColumn, place.width,
-            *setting);
+  *setting = editField(console, initialText, place.row, place.startColumn,
+                       place.width);
 }
 
 /// The check is on the text, not on its value: "3" to "8" and "2A" pass.
