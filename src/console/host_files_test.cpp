@@ -65,7 +65,7 @@ TEST(GatheredOutputTest, CloseReleasesTheHostFileWhenTheFlushFails) {
     output.close();
     FAIL() << "the failed flush was not raised";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 61);
+    EXPECT_EQ(failure.kind, FailureKind::DiskFull);
   }
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(writes.empty());
@@ -186,7 +186,7 @@ TEST_F(PipeFilesTest, AnOutputPipeWaitsForItsReaderAndFailsWhenItQuits) {
     output->write(std::string(1 << 20, 'x'));
     FAIL() << "the write went into a pipe without a reader";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 57);
+    EXPECT_EQ(failure.kind, FailureKind::DeviceFault);
   }
   EXPECT_EQ(wait.readies, std::vector<short>{POLLOUT});
   output->close();

@@ -44,7 +44,7 @@ void expectKind5(const std::function<void()>& operation, const char* step) {
     operation();
     ADD_FAILURE() << step << " did not fail";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 5);
+    EXPECT_EQ(failure.kind, FailureKind::ArgumentOutOfRange);
     EXPECT_EQ(failure.step, step);
     EXPECT_EQ(failure.fileNumber, 0);
   }

@@ -8,7 +8,7 @@ void checkToneArguments(int frequency, double ticks) {
   constexpr double kMaxTicks = 67108864.0;               // 2^26
   bool ticksInRange = ticks >= 0 && ticks <= kMaxTicks;  // false for NaN
   if (frequency < 37 || frequency > 32767 || !ticksInRange) {
-    throw RunFailure(5, "playTone");
+    throw RunFailure(FailureKind::ArgumentOutOfRange, "playTone");
   }
 }
 

@@ -55,7 +55,7 @@ void Driver::startUp() {
 }
 
 void Driver::runJob() {
-  lastFailureKind_ = 0;
+  lastFailureKind_.reset();
   try {
     try {
       collectJobSettings(console_, &settings_);

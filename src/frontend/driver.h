@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "console/key.h"
+#include "console/run_failure.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/job_output_stage.h"
@@ -49,9 +52,11 @@ class Driver {
   const JobSettings& settings() const { return settings_; }
   const EngineState& engineState() const { return state_; }
   const Counters& counters() const { return counters_; }
-  /// The kind of the file failure that ended the latest job; 0 when it
+  /// The kind of the file failure that ended the latest job; none when it
   /// ended otherwise.
-  int lastFailureKind() const { return lastFailureKind_; }
+  std::optional<FailureKind> lastFailureKind() const {
+    return lastFailureKind_;
+  }
 
  private:
   Key waitForKey();
@@ -64,7 +69,7 @@ class Driver {
   JobOutputStage output_;
   Engine engine_;
   bool failureHandlingInForce_ = false;
-  int lastFailureKind_ = 0;
+  std::optional<FailureKind> lastFailureKind_;
 };
 
 }  // namespace lf
