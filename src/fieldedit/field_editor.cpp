@@ -1,6 +1,5 @@
 #include "fieldedit/field_editor.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
@@ -24,25 +23,16 @@ constexpr int kBlinkPause = 10;
 // Any key or key event ends this pause at once; its length only bounds it.
 constexpr int kParkedPause = 25;
 
-const Key kEnter = charKey(13);
-const Key kInsertKey = scanKey(scan::kInsert);
-const Key kDeleteKey = scanKey(scan::kDelete);
-const Key kLowestAccepted = charKey(32);
-const Key kHighestAccepted = charKey(126);
+constexpr Key kEnter = charKey(13);
+constexpr Key kInsertKey = scanKey(scan::kInsert);
+constexpr Key kDeleteKey = scanKey(scan::kDelete);
 
 enum class PassFlag { None, CursorMoved, Redrawn, LeaveInsert };
 
-bool keyLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-      });
-}
-
-/// Empty keys, control characters, two-character keys (their first code is
-/// 0) and the characters 127 to 255 are not stored.
-bool isAccepted(const Key& key) {
-  return !keyLess(key, kLowestAccepted) && !keyLess(kHighestAccepted, key);
+/// Only the characters 32 to 126 are stored: not the control characters,
+/// the keys without a character, nor the characters 127 to 255.
+bool isAccepted(Key key) {
+  return key.character() >= 32 && key.character() <= 126;
 }
 
 /// One call of the editor. The primitives that change what the editor holds
@@ -246,13 +236,13 @@ class FieldEditor {
 
   // The cursor stands at most one place past the text, where a stored key
   // is appended.
-  void storeKey(const Key& key) {
-    fieldText_.replace(textIndex(), 1, key);
+  void storeKey(Key key) {
+    fieldText_.replace(textIndex(), 1, 1, static_cast<char>(key.character()));
     checkPoint();
   }
 
-  void insertKey(const Key& key) {
-    fieldText_.insert(textIndex(), key);
+  void insertKey(Key key) {
+    fieldText_.insert(textIndex(), 1, static_cast<char>(key.character()));
     checkPoint();
   }
 

@@ -118,8 +118,8 @@ void Driver::askDoAnother() {
   screen->setColours(form_colours::kNormal);
   for (;;) {
     Key key = waitForKey();
-    if (key == "Y" || key == "y") return;
-    if (key == "N" || key == "n") exitProgram();
+    if (key == charKey('Y') || key == charKey('y')) return;
+    if (key == charKey('N') || key == charKey('n')) exitProgram();
   }
 }
 

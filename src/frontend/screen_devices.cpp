@@ -9,8 +9,8 @@
 namespace lf {
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kCtrlZ = 26;
+constexpr Key kEnter = charKey(13);
+constexpr Key kCtrlZ = charKey(26);
 constexpr std::string_view kLineEnd = "\r\n";
 
 class KeyboardInput : public ByteInput {
@@ -27,13 +27,13 @@ class KeyboardInput : public ByteInput {
         keyboard_->waitForActivity(std::chrono::milliseconds(250));
         continue;
       }
-      if (key.size() != 1) continue;
-      if (key[0] == kCtrlZ) {
+      if (key.character() == 0) continue;
+      if (key == kCtrlZ) {
         ended_ = true;
         break;
       }
-      buffer[count++] = key[0];
-      if (key[0] == kEnter) break;
+      buffer[count++] = static_cast<char>(key.character());
+      if (key == kEnter) break;
     }
     return count;
   }
