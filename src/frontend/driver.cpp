@@ -12,6 +12,7 @@
 #include "frontend/screens.h"
 #include "frontend/settings_entry.h"
 #include "reformat/job_failures.h"
+#include "reformat/job_files.h"
 #include "reformat/status_area.h"
 
 namespace lf {

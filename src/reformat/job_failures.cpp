@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/form_colours.h"
 #include "console/screen.h"
+#include "reformat/job_files.h"
 #include "reformat/status_area.h"
 
 namespace lf {

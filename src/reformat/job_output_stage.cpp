@@ -7,6 +7,7 @@
 #include "console/text_file.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
+#include "reformat/job_files.h"
 #include "reformat/status_area.h"
 
 namespace lf {

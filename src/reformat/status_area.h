@@ -18,9 +18,6 @@ inline constexpr int kHintRow = 23;
 /// 39 blanks from column 1 on each of rows 19, 20 and 21, in the colours in
 /// force.
 void clearStatusRows(Console* console);
-/// Closes the job's input file, then its output file; a number with no open
-/// file is left as it is. A failed close raises RunFailure.
-void closeJobFiles(Console* console);
 /// 1000 Hz for 1 tick, 1500 Hz for 2 ticks, 1500 Hz for 1 tick, queued.
 void alertBeep(Console* console);
 
