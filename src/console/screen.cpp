@@ -123,7 +123,7 @@ void Screen::endLine() {
   if (newLine()) changed();
 }
 
-void Screen::printLine(int row, int column, std::string_view text) {
+void Screen::printAt(int row, int column, std::string_view text) {
   moveTo(row, column);
   printText(text);
   endLine();

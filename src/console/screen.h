@@ -71,7 +71,7 @@ class Screen {
   /// One print statement of one item: `moveTo(row, column)`,
   /// `printText(text)`, `endLine()`, with their effects and failures, in
   /// one call.
-  void printLine(int row, int column, std::string_view text);
+  void printAt(int row, int column, std::string_view text);
 
   int width() const { return width_; }
   int row() const { return row_; }

@@ -345,7 +345,7 @@ TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
         one.screen.setColours(14, 1, 1);
         three.screen.setColours(14, 1, 1);
         int changes = one.display.changes;
-        one.screen.printLine(row, column, text);
+        one.screen.printAt(row, column, text);
         three.screen.moveTo(row, column);
         three.screen.printText(text);
         three.screen.endLine();
@@ -363,8 +363,8 @@ TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
     }
   }
   MarkedScreen m;
-  expectKind5([&] { m.screen.printLine(10, 41, "x"); }, "moveTo");
-  expectKind5([&] { m.screen.printLine(0, 1, "x"); }, "moveTo");
+  expectKind5([&] { m.screen.printAt(10, 41, "x"); }, "moveTo");
+  expectKind5([&] { m.screen.printAt(0, 1, "x"); }, "moveTo");
   EXPECT_EQ(m.scrolls(), 0);
 }
 

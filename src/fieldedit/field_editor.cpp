@@ -259,7 +259,7 @@ class FieldEditor {
   }
 
   void write(int column, std::string_view text) {
-    screen_->printLine(row_, column, text);
+    screen_->printAt(row_, column, text);
     checkPoint();
   }
 

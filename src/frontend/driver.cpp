@@ -107,15 +107,15 @@ void Driver::finishJob() {
   Screen* screen = console_->screen;
   screen->setColours(form_colours::kHighlight);
   clearStatusRows(console_);
-  screen->printLine(kStatusFirstRow, 16, "Finished!");
+  screen->printAt(kStatusFirstRow, 16, "Finished!");
 }
 
 void Driver::askDoAnother() {
   Screen* screen = console_->screen;
   screen->setColours(form_colours::kHighlight);
   alertBeep(console_);
-  screen->printLine(kStatusLastRow, 12, "Do Another? (Y/N)");
-  screen->printLine(kHintRow, 1, repeatChar(39, 32));
+  screen->printAt(kStatusLastRow, 12, "Do Another? (Y/N)");
+  screen->printAt(kHintRow, 1, repeatChar(39, 32));
   screen->setColours(form_colours::kNormal);
   for (;;) {
     Key key = waitForKey();

@@ -16,7 +16,7 @@ void reportJobFailure(Console* console, int column, std::string_view message) {
   screen->setColours(form_colours::kHighlight);
   alertBeep(console);
   clearStatusRows(console);
-  screen->printLine(kStatusFirstRow, column, message);
+  screen->printAt(kStatusFirstRow, column, message);
   screen->setColours(form_colours::kNormal);
   closeJobFiles(console);
 }

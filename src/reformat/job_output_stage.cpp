@@ -26,10 +26,10 @@ JobOutputStage::JobOutputStage(Console* console, Counters* counters,
 void JobOutputStage::showProgressLabels() {
   Screen* screen = console_->screen;
   clearStatusRows(console_);
-  screen->printLine(kProcessingRow, 8, "* Processing Line #");
-  screen->printLine(kSavedRow, 12, "* Saving Line #");
+  screen->printAt(kProcessingRow, 8, "* Processing Line #");
+  screen->printAt(kSavedRow, 12, "* Saving Line #");
   screen->setColours(form_colours::kNormal);
-  screen->printLine(kHintRow, 8, "*PRESS ANY KEY TO ESCAPE*");
+  screen->printAt(kHintRow, 8, "*PRESS ANY KEY TO ESCAPE*");
 }
 
 void JobOutputStage::countInputLine() {
@@ -46,7 +46,7 @@ void JobOutputStage::emitLine(std::string_view outLine) {
 }
 
 void JobOutputStage::showCount(int row, int64_t count) {
-  console_->screen->printLine(row, kCountColumn, formatNumber(count));
+  console_->screen->printAt(row, kCountColumn, formatNumber(count));
 }
 
 void JobOutputStage::abortJob() {

@@ -8,7 +8,7 @@ namespace lf {
 
 void clearStatusRows(Console* console) {
   for (int row = kStatusFirstRow; row <= kStatusLastRow; ++row) {
-    console->screen->printLine(row, 1, repeatChar(39, 32));
+    console->screen->printAt(row, 1, repeatChar(39, 32));
   }
 }
 
