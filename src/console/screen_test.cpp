@@ -332,7 +332,7 @@ TEST(ScreenTest, AnItemActsAsItsCharactersOneByOneAfterItsWrap) {
   }
 }
 
-TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
+TEST(ScreenTest, PrintAtIsMoveToItemAndLineEnd) {
   const std::string texts[] = {"",       "ab",   item(11),  item(12),
                                item(40), "a\nb", "\x16\xcd"};
   for (int row : {1, 19, 23, 24, 25}) {
