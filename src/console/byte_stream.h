@@ -39,7 +39,7 @@ class ByteInput {
 class ByteOutput {
  public:
   virtual ~ByteOutput() = default;
-  /// Hands all of `bytes` to the host, in one call where it can. Kind 61
+  /// Hands all of `bytes` to the host, in one call where it can. Kind DiskFull
   /// when the host takes fewer bytes than given.
   virtual void write(std::string_view bytes) = 0;
   /// Hands `text` followed by `end` to the host as `write` hands their

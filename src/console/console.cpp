@@ -18,7 +18,7 @@ void Console::reportFailure(const RunFailure& failure, int place) {
   tones->waitForTones();
   screen->setColours(7, 0, screen->border());
   screen->endLine();
-  const std::string items[] = {"Error", formatNumber(failure.kind),
+  const std::string items[] = {"Error", formatNumber(kindNumber(failure.kind)),
                                " at pgm-ctr:", formatNumber(place)};
   std::string report;
   for (const std::string& item : items) {

@@ -31,7 +31,8 @@ TEST(ConsoleTest, FailureReportShowsKindAndPlaceOnANewWhiteOnBlackLine) {
   fake.screen.printText("last line");
   fake.files.openForWriting(2, "OUT.TXT");
   try {
-    fake.console.reportFailure(RunFailure(5, "setScreenWidth"), 3);
+    fake.console.reportFailure(
+        RunFailure(FailureKind::ArgumentOutOfRange, "setScreenWidth"), 3);
     FAIL() << "reportFailure returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 1);

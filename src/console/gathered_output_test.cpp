@@ -20,7 +20,8 @@ class RefusingOutput : public ByteOutput {
   RefusingOutput(std::vector<std::string>* writes, int failures)
       : writes_(writes), failures_(failures) {}
   void write(std::string_view bytes) override {
-    if (failures_-- > 0) throw RunFailure(61, "", 0, "no space left");
+    if (failures_-- > 0)
+      throw RunFailure(FailureKind::DiskFull, "", 0, "no space left");
     writes_->emplace_back(bytes);
   }
   void close() override { ++*closes; }
@@ -57,7 +58,7 @@ TEST(GatheredOutputTest, CloseReleasesTheHostFileWhenTheFlushFails) {
     output.close();
     FAIL() << "the failed flush was not raised";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 61);
+    EXPECT_EQ(failure.kind, FailureKind::DiskFull);
   }
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(writes.empty());

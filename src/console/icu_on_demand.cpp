@@ -30,9 +30,9 @@ namespace {
 
 // The library by the name of its ABI, of the version of the headers.
 constexpr const char* kSoname = "libicuuc.so." U_ICU_VERSION_SHORT;
-// The failure number of a missing library: the text rules cannot go on,
-// as where ICU lacks memory or its data.
-constexpr int kOutOfMemory = 7;
+// A missing library is failed as where ICU lacks memory or its data: the
+// text rules cannot go on.
+constexpr FailureKind kMissing = FailureKind::OutOfMemory;
 
 // Opened on first use and kept for the rest of the process.
 class Icu {
@@ -43,13 +43,13 @@ class Icu {
   Function find(const char* name) const {
     Function function = nullptr;
     if (!library_) {
-      throw RunFailure(kOutOfMemory, "unicodeRules", 0,
+      throw RunFailure(kMissing, "unicodeRules", 0,
                        std::string("the library ") + kSoname +
                            " could not be loaded (Debian package libicu" +
                            U_ICU_VERSION_SHORT + "): " + why_);
     }
     if (!library_->find(name, &function)) {
-      throw RunFailure(kOutOfMemory, "unicodeRules", 0,
+      throw RunFailure(kMissing, "unicodeRules", 0,
                        std::string(kSoname) + " has no " + name);
     }
     return function;

@@ -17,9 +17,8 @@ Keyboard::Keyboard(KeySource* source) : source_(source) {}
 
 // The cursor key in every Shift, Ctrl and Alt state (Shift leaves its code
 // as it is; the keypad's 4 and 6 arrive as the plain codes).
-int Keyboard::eventIndex(const Key& key) {
-  if (key.size() != 2 || key[0] != '\0') return -1;
-  switch (static_cast<uint8_t>(key[1])) {
+int Keyboard::eventIndex(Key key) {
+  switch (key.scanCode()) {
     case scan::kLeft:
     case scan::kCtrlLeft:
     case scan::kAltLeft:
@@ -55,9 +54,8 @@ void Keyboard::keyEventsOn(CursorKey key) {
   // Presses already waiting are taken out too: while the events are on, the
   // stream never hands out this key.
   auto index = static_cast<int>(slot(key));
-  auto presses =
-      std::remove_if(stream_.begin(), stream_.end(),
-                     [&](const Key& k) { return eventIndex(k) == index; });
+  auto presses = std::remove_if(stream_.begin(), stream_.end(),
+                                [&](Key k) { return eventIndex(k) == index; });
   if (presses != stream_.end()) {
     stream_.erase(presses, stream_.end());
     waitingKeys_.store(stream_.size(), std::memory_order_release);
@@ -112,7 +110,7 @@ bool Keyboard::waitForActivity(std::chrono::nanoseconds limit) {
   return hasActivityLocked();
 }
 
-void Keyboard::keyArrived(const Key& key) {
+void Keyboard::keyArrived(Key key) {
   {
     std::lock_guard lock(mutex_);
     ++arrivals_;

@@ -41,7 +41,7 @@ class Keyboard {
 
   explicit Keyboard(KeySource* source);
 
-  /// Takes the oldest waiting key, or returns the empty text at once.
+  /// Takes the oldest waiting key, or returns no key at once.
   Key readKey();
   /// Installs `handler` for `key`; turns nothing on.
   void setKeyHandler(CursorKey key, Handler handler);
@@ -61,7 +61,7 @@ class Keyboard {
   bool waitForActivity(std::chrono::nanoseconds limit);
 
   /// Source side: one key press has arrived. Safe from any thread.
-  void keyArrived(const Key& key);
+  void keyArrived(Key key);
   /// Source side: ends a wait without a key (a resize, a signal).
   void wake();
   /// Source side, for a source whose keys come from another thread: blocks
@@ -82,7 +82,7 @@ class Keyboard {
   /// Marks `key`'s event pending and keeps the lock-free summary in step.
   void markPendingLocked(CursorKey key, bool pending);
   /// The key-event key that `key` is a press of, if any: 0 left, 1 right.
-  static int eventIndex(const Key& key);
+  static int eventIndex(Key key);
 
   KeySource* source_;
   mutable std::mutex mutex_;

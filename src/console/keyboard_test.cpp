@@ -35,7 +35,9 @@ struct KeyRig {
       keyboard.runKeyEvents();
       Key key = keyboard.readKey();
       if (key.empty()) return;
-      log += key.size() == 1 ? key : "<" + std::to_string(key[1]) + ">";
+      log += key.character() != 0
+                 ? std::string(1, static_cast<char>(key.character()))
+                 : "<" + std::to_string(key.scanCode()) + ">";
     }
   }
 
@@ -47,12 +49,12 @@ struct KeyRig {
 
 TEST(KeyboardTest, ReadKeyNeverWaitsAndGivesOldestFirst) {
   KeyRig rig;
-  EXPECT_EQ(rig.keyboard.readKey(), "");
+  EXPECT_EQ(rig.keyboard.readKey(), Key{});
   rig.keys.typeNow(scanKey(scan::kDelete));
   rig.keys.typeNow(charKey('a'));
-  EXPECT_EQ(rig.keyboard.readKey(), std::string("\0\x53", 2));
-  EXPECT_EQ(rig.keyboard.readKey(), "a");
-  EXPECT_EQ(rig.keyboard.readKey(), "");
+  EXPECT_EQ(rig.keyboard.readKey().text(), std::string("\0\x53", 2));
+  EXPECT_EQ(rig.keyboard.readKey(), charKey('a'));
+  EXPECT_EQ(rig.keyboard.readKey(), Key{});
   EXPECT_EQ(rig.clock.now(), Clock::Duration{0});
 }
 
@@ -79,7 +81,7 @@ TEST_P(KeyEventCases, HandlersRunAtTheCheckPoint) {
   KeyRig rig;
   rig.installLogging();
   rig.eventsOn();
-  for (const Key& key : GetParam().keys) rig.keys.typeNow(key);
+  for (Key key : GetParam().keys) rig.keys.typeNow(key);
   rig.drain();
   EXPECT_EQ(rig.log, GetParam().log);
 }
@@ -210,7 +212,7 @@ TEST(KeyboardTest, ModifiedCursorKeysAreTheEventKeysWhileOnAndKeepTheirCodes) {
       {scan::kRight, "R"}, {scan::kCtrlRight, "R"}, {scan::kAltRight, "R"},
   };
   for (const auto& c : cases) {
-    const std::string own = "<" + std::to_string(scanKey(c.code)[1]) + ">";
+    const std::string own = "<" + std::to_string(c.code) + ">";
     KeyRig rig;
     rig.installLogging();
     rig.keys.typeNow(scanKey(c.code));
@@ -235,7 +237,7 @@ TEST(KeyboardTest, WaitForActivityMovesTheFakeClockToTheNextKey) {
   // A key is waiting: no time passes.
   EXPECT_TRUE(rig.keyboard.waitForActivity(milliseconds(100)));
   EXPECT_EQ(rig.clock.now(), milliseconds(30));
-  EXPECT_EQ(rig.keyboard.readKey(), "a");
+  EXPECT_EQ(rig.keyboard.readKey(), charKey('a'));
 }
 
 TEST(KeyboardTest, WaitForActivityCountsOnlyRunnableEvents) {
@@ -257,11 +259,12 @@ TEST(KeyboardTest, ExhaustedScriptEndsAWaitingLoop) {
   EXPECT_THROW(
       for (;;) {
         rig.keyboard.waitForActivity(milliseconds(30));
-        read += rig.keyboard.readKey();
+        Key key = rig.keyboard.readKey();
+        if (!key.empty()) read += static_cast<char>(key.character());
       },
       ScriptExhausted);
   EXPECT_EQ(read, "ab");
-  EXPECT_EQ(rig.keys.delivered, (std::vector<Key>{"a", "b"}));
+  EXPECT_EQ(rig.keys.delivered, (std::vector<Key>{charKey('a'), charKey('b')}));
   EXPECT_TRUE(rig.keys.exhausted());
   EXPECT_GE(rig.clock.now(), milliseconds(102));
 }
@@ -273,7 +276,7 @@ TEST(KeyboardThreadTest, KeyFromAnotherThreadEndsTheWait) {
   std::thread typist([&] { keyboard.keyArrived(charKey('q')); });
   EXPECT_TRUE(keyboard.waitForActivity(std::chrono::hours(1)));
   typist.join();
-  EXPECT_EQ(keyboard.readKey(), "q");
+  EXPECT_EQ(keyboard.readKey(), charKey('q'));
 }
 
 TEST(KeyboardThreadTest, WakeEndsTheWaitWithoutAKey) {
@@ -303,14 +306,14 @@ TEST(KeyboardThreadTest, PressesFromAnotherThreadNeverReachTheStream) {
     keyboard.runKeyEvents();
     Key key = keyboard.readKey();
     if (key.empty()) continue;
-    ASSERT_EQ(key, "a");
+    ASSERT_EQ(key, charKey('a'));
     ++read;
   }
   typist.join();
   keyboard.runKeyEvents();
   EXPECT_GE(handled.load(), 1);
   EXPECT_LE(handled.load(), kKeys);
-  EXPECT_EQ(keyboard.readKey(), "");
+  EXPECT_EQ(keyboard.readKey(), Key{});
 }
 
 }  // namespace

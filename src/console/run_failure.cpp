@@ -4,13 +4,14 @@
 
 namespace lf {
 
-RunFailure::RunFailure(int kind, std::string step, int fileNumber,
+RunFailure::RunFailure(FailureKind kind, std::string step, int fileNumber,
                        std::string reason)
     : kind(kind),
       step(std::move(step)),
       fileNumber(fileNumber),
       reason(std::move(reason)) {
-  message_ = this->step + " failed with kind " + std::to_string(kind);
+  message_ =
+      this->step + " failed with kind " + std::to_string(kindNumber(kind));
   if (!this->reason.empty()) message_ += ": " + this->reason;
 }
 

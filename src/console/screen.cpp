@@ -36,7 +36,7 @@ std::string formatNumber(int64_t number) {
 
 std::string repeatChar(int count, int code) {
   if (count < 0 || count > 32767 || code < 0 || code > 255) {
-    throw RunFailure(5, "repeatChar");
+    throw RunFailure(FailureKind::ArgumentOutOfRange, "repeatChar");
   }
   return std::string(static_cast<size_t>(count), static_cast<char>(code));
 }
@@ -49,7 +49,7 @@ Screen::Screen(Display* display, Tones* tones)
 void Screen::setScreenWidth(int columns) {
   if (columns == width_) return;
   if ((columns != 40 && columns != 80) || !display_->hasTextMode(columns)) {
-    throw RunFailure(5, "setScreenWidth");
+    throw RunFailure(FailureKind::ArgumentOutOfRange, "setScreenWidth");
   }
   width_ = columns;
   foreground_ = 7;
@@ -60,11 +60,12 @@ void Screen::setScreenWidth(int columns) {
 }
 
 void Screen::setColours(int foreground, int background, int border) {
-  if (foreground < 0 || foreground > 31) throw RunFailure(5, "setColours");
+  if (foreground < 0 || foreground > 31)
+    throw RunFailure(FailureKind::ArgumentOutOfRange, "setColours");
   foreground_ = static_cast<uint8_t>(foreground % 16);
   blink_ = foreground >= 16;
   if (background < 0 || background > 15 || border < 0 || border > 15) {
-    throw RunFailure(5, "setColours");
+    throw RunFailure(FailureKind::ArgumentOutOfRange, "setColours");
   }
   background_ = static_cast<uint8_t>(background % 8);
   if (border != border_) {
@@ -83,7 +84,7 @@ void Screen::clearScreen() {
 
 void Screen::moveTo(int row, int column) {
   if (row < 1 || row > kRows || column < 1 || column > width_) {
-    throw RunFailure(5, "moveTo");
+    throw RunFailure(FailureKind::ArgumentOutOfRange, "moveTo");
   }
   row_ = row;
   column_ = column;
@@ -122,7 +123,7 @@ void Screen::endLine() {
   if (newLine()) changed();
 }
 
-void Screen::printLine(int row, int column, std::string_view text) {
+void Screen::printAt(int row, int column, std::string_view text) {
   moveTo(row, column);
   printText(text);
   endLine();

@@ -19,11 +19,19 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+/// A colour change as the program makes it: foreground, background and
+/// border together.
+struct Colours {
+  int foreground;
+  int background;
+  int border;
+};
+
 /// The printed form of a number: a blank or "-" for the sign, the digits,
 /// one blank.
 std::string formatNumber(int64_t number);
-/// `count` copies of the character `code`. Kind 5 when count is outside 0
-/// to 32767 or code above 255.
+/// `count` copies of the character `code`. Kind ArgumentOutOfRange when count
+/// is outside 0 to 32767 or code above 255.
 std::string repeatChar(int count, int code);
 
 /// The PC text screen in memory: 25 rows of 40 or 80 columns, current
@@ -38,15 +46,20 @@ class Screen {
   Screen(Display* display, Tones* tones);
 
   /// Switches to 40 or 80 columns, clearing the screen and setting 7 on 0,
-  /// border 0. Nothing when the width is already in force. Kind 5 for
-  /// another width or a width the display cannot show.
+  /// border 0. Nothing when the width is already in force. Kind
+  /// ArgumentOutOfRange for another width or a width the display cannot show.
   void setScreenWidth(int columns);
   /// Foreground 0 to 31 (16 and up blink), background 0 to 15 (taken
-  /// modulo 8), border 0 to 15. Kind 5 out of range, checked in that order.
+  /// modulo 8), border 0 to 15. Kind ArgumentOutOfRange out of range, checked
+  /// in that order.
   void setColours(int foreground, int background, int border);
+  void setColours(Colours colours) {
+    setColours(colours.foreground, colours.background, colours.border);
+  }
   /// Blanks all 25 rows in the current colours; position 1, 1.
   void clearScreen();
-  /// Kind 5 for a row outside 1 to 25 or a column outside 1 to width.
+  /// Kind ArgumentOutOfRange for a row outside 1 to 25 or a column outside 1 to
+  /// width.
   void moveTo(int row, int column);
   /// Writes `text` as one item: a new line first when it does not fit on the
   /// rest of the row and is not longer than the width; control codes act.
@@ -58,7 +71,7 @@ class Screen {
   /// One print statement of one item: `moveTo(row, column)`,
   /// `printText(text)`, `endLine()`, with their effects and failures, in
   /// one call.
-  void printLine(int row, int column, std::string_view text);
+  void printAt(int row, int column, std::string_view text);
 
   int width() const { return width_; }
   int row() const { return row_; }

@@ -44,7 +44,7 @@ void expectKind5(const std::function<void()>& operation, const char* step) {
     operation();
     ADD_FAILURE() << step << " did not fail";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 5);
+    EXPECT_EQ(failure.kind, FailureKind::ArgumentOutOfRange);
     EXPECT_EQ(failure.step, step);
     EXPECT_EQ(failure.fileNumber, 0);
   }
@@ -332,7 +332,7 @@ TEST(ScreenTest, AnItemActsAsItsCharactersOneByOneAfterItsWrap) {
   }
 }
 
-TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
+TEST(ScreenTest, PrintAtIsMoveToItemAndLineEnd) {
   const std::string texts[] = {"",       "ab",   item(11),  item(12),
                                item(40), "a\nb", "\x16\xcd"};
   for (int row : {1, 19, 23, 24, 25}) {
@@ -345,7 +345,7 @@ TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
         one.screen.setColours(14, 1, 1);
         three.screen.setColours(14, 1, 1);
         int changes = one.display.changes;
-        one.screen.printLine(row, column, text);
+        one.screen.printAt(row, column, text);
         three.screen.moveTo(row, column);
         three.screen.printText(text);
         three.screen.endLine();
@@ -363,8 +363,8 @@ TEST(ScreenTest, PrintLineIsMoveToItemAndLineEnd) {
     }
   }
   MarkedScreen m;
-  expectKind5([&] { m.screen.printLine(10, 41, "x"); }, "moveTo");
-  expectKind5([&] { m.screen.printLine(0, 1, "x"); }, "moveTo");
+  expectKind5([&] { m.screen.printAt(10, 41, "x"); }, "moveTo");
+  expectKind5([&] { m.screen.printAt(0, 1, "x"); }, "moveTo");
   EXPECT_EQ(m.scrolls(), 0);
 }
 

@@ -18,7 +18,7 @@ bool validNumber(int fileNumber) {
   return fileNumber >= 1 && fileNumber <= FileTable::kMaxFileNumber;
 }
 
-[[noreturn]] void fail(int kind, const char* reason) {
+[[noreturn]] void fail(FailureKind kind, const char* reason) {
   throw RunFailure(kind, "", 0, reason);
 }
 
@@ -127,8 +127,10 @@ auto FileTable::guarded(const char* step, int fileNumber, Operation operation) {
 }
 
 void FileTable::checkFree(int fileNumber) const {
-  if (!validNumber(fileNumber)) fail(52, "bad file number");
-  if (files_[fileNumber]) fail(55, "file number already in use");
+  if (!validNumber(fileNumber))
+    fail(FailureKind::BadFileNumber, "bad file number");
+  if (files_[fileNumber])
+    fail(FailureKind::FileAlreadyOpen, "file number already in use");
 }
 
 std::vector<FileIdentity> FileTable::inputIdentities() const {
@@ -143,10 +145,11 @@ std::vector<FileIdentity> FileTable::inputIdentities() const {
 
 TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
   if (!validNumber(fileNumber) || !files_[fileNumber]) {
-    fail(52, "no file open under this number");
+    fail(FailureKind::BadFileNumber, "no file open under this number");
   }
   TextFile& file = *files_[fileNumber];
-  if (file.direction != direction) fail(54, "file opened the other way");
+  if (file.direction != direction)
+    fail(FailureKind::WrongDirection, "file opened the other way");
   return file;
 }
 
@@ -206,7 +209,7 @@ void FileTable::install(int fileNumber, std::string_view name,
 
 void FileTable::openForReading(int fileNumber, std::string_view name) {
   guarded("openForReading", fileNumber, [&] {
-    if (name.empty()) fail(64, "empty file name");
+    if (name.empty()) fail(FailureKind::EmptyFileName, "empty file name");
     checkFree(fileNumber);
     std::unique_ptr<ByteInput> input;
     switch (DeviceName device = deviceFor(name)) {
@@ -227,7 +230,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
       case DeviceName::Printer1:
       case DeviceName::Printer2:
       case DeviceName::Printer3:
-        fail(54, "the device is output only");
+        fail(FailureKind::WrongDirection, "the device is output only");
     }
     install(fileNumber, name, std::move(input));
   });
@@ -235,7 +238,7 @@ void FileTable::openForReading(int fileNumber, std::string_view name) {
 
 void FileTable::openForWriting(int fileNumber, std::string_view name) {
   guarded("openForWriting", fileNumber, [&] {
-    if (name.empty()) fail(64, "empty file name");
+    if (name.empty()) fail(FailureKind::EmptyFileName, "empty file name");
     checkFree(fileNumber);
     std::unique_ptr<ByteOutput> output;
     switch (DeviceName device = deviceFor(name)) {
@@ -257,7 +260,7 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
         output = host_->openDeviceOutput(device);
         break;
       case DeviceName::Keyboard:
-        fail(54, "the device is input only");
+        fail(FailureKind::WrongDirection, "the device is input only");
     }
     install(fileNumber, name, std::move(output));
   });
@@ -279,7 +282,7 @@ void FileTable::openStream(int fileNumber, std::string_view name,
     if (auto identity = output->identity();
         identity &&
         std::find(inputs.begin(), inputs.end(), *identity) != inputs.end()) {
-      fail(75, "the file is open for reading");
+      fail(FailureKind::AccessDenied, "the file is open for reading");
     }
     install(fileNumber, name, std::move(output));
   });
@@ -363,7 +366,8 @@ PieceEnd FileTable::readCopied(int fileNumber, std::string_view* line) {
 
 PieceEnd FileTable::readInto(TextFile& file, std::string* line) {
   if (file.pending != TextFile::Pending::Nothing) skipPending(file);
-  if (file.carried.empty() && !hasByte(file)) fail(62, "input past end");
+  if (file.carried.empty() && !hasByte(file))
+    fail(FailureKind::InputPastEnd, "input past end");
   if (file.format.isPcText()) {
     readPcPiece(file, line);
     return PieceEnd::Line;
@@ -569,7 +573,7 @@ void FileTable::flushOutputs() {
 
 const TextFormat& FileTable::format(int fileNumber) {
   if (!validNumber(fileNumber) || !files_[fileNumber]) {
-    throw RunFailure(52, "format", fileNumber,
+    throw RunFailure(FailureKind::BadFileNumber, "format", fileNumber,
                      "no file open under this number");
   }
   return files_[fileNumber]->format;

@@ -119,14 +119,14 @@ class FileTable {
   /// block.
   void openForReading(int fileNumber, std::string_view name);
   /// Creates or empties a file, or opens an output device. Refuses with
-  /// kind 75 a file that is open for reading under any number.
+  /// kind AccessDenied a file that is open for reading under any number.
   void openForWriting(int fileNumber, std::string_view name);
   /// Opens `input` under `fileNumber` as if a file of that name had been
   /// opened for reading (standard input of the batch command, tests).
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteInput> input);
-  /// Refuses with kind 75, as `openForWriting` does, an output that is a
-  /// file open for reading.
+  /// Refuses with kind AccessDenied, as `openForWriting` does, an output that
+  /// is a file open for reading.
   void openStream(int fileNumber, std::string_view name,
                   std::unique_ptr<ByteOutput> output);
   bool atEndOfInput(int fileNumber) {

@@ -392,7 +392,7 @@ TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
   try {
     for (;;) gathered.readLine(1, &line);
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 72);
+    EXPECT_EQ(failure.kind, FailureKind::MediaFault);
     EXPECT_EQ(failure.step, "readLine");
     EXPECT_EQ(failure.fileNumber, 1);
     EXPECT_EQ(dir.read("out.txt"), std::string(255, 'a') + "\r\nsecond\r\n");
@@ -402,7 +402,7 @@ TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
 struct FailureCase {
   const char* label;
   std::function<void(FileTable&, const test::TempDir&)> operation;
-  int kind;
+  FailureKind kind;
   const char* step;
   int fileNumber;
 };
@@ -414,72 +414,72 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
   auto openOut = [](FileTable& f) { f.openForWriting(2, "out.txt"); };
   const std::vector<FailureCase> cases = {
       {"missing file",
-       [](FileTable& f, auto&) { f.openForReading(1, "c:\\nothere.txt"); }, 53,
-       "openForReading", 1},
+       [](FileTable& f, auto&) { f.openForReading(1, "c:\\nothere.txt"); },
+       FailureKind::FileNotFound, "openForReading", 1},
       {"read fault in the first block",
        [](FileTable& f, auto&) {
          f.openStream(1, "faulty", std::make_unique<ChunkedInput>("A", 1, 0));
        },
-       72, "openForReading", 1},
+       FailureKind::MediaFault, "openForReading", 1},
       {"missing folder for input",
        [](FileTable& f, auto&) { f.openForReading(1, "c:\\nodir\\in.txt"); },
-       76, "openForReading", 1},
+       FailureKind::PathNotFound, "openForReading", 1},
       {"missing folder for output",
        [](FileTable& f, auto&) { f.openForWriting(2, "c:\\nodir\\out.txt"); },
-       76, "openForWriting", 2},
+       FailureKind::PathNotFound, "openForWriting", 2},
       {"a file used as a folder",
-       [](FileTable& f, auto&) { f.openForWriting(2, "in.txt\\out.txt"); }, 76,
-       "openForWriting", 2},
+       [](FileTable& f, auto&) { f.openForWriting(2, "in.txt\\out.txt"); },
+       FailureKind::PathNotFound, "openForWriting", 2},
       {"folder as input",
-       [](FileTable& f, auto&) { f.openForReading(1, "FOLDER"); }, 75,
-       "openForReading", 1},
+       [](FileTable& f, auto&) { f.openForReading(1, "FOLDER"); },
+       FailureKind::AccessDenied, "openForReading", 1},
       {"folder as output",
-       [](FileTable& f, auto&) { f.openForWriting(2, "c:folder"); }, 75,
-       "openForWriting", 2},
+       [](FileTable& f, auto&) { f.openForWriting(2, "c:folder"); },
+       FailureKind::AccessDenied, "openForWriting", 2},
       {"empty name for input",
-       [](FileTable& f, auto&) { f.openForReading(1, ""); }, 64,
-       "openForReading", 1},
+       [](FileTable& f, auto&) { f.openForReading(1, ""); },
+       FailureKind::EmptyFileName, "openForReading", 1},
       {"empty name for output",
-       [](FileTable& f, auto&) { f.openForWriting(2, ""); }, 64,
-       "openForWriting", 2},
+       [](FileTable& f, auto&) { f.openForWriting(2, ""); },
+       FailureKind::EmptyFileName, "openForWriting", 2},
       {"number in use",
        [&](FileTable& f, auto&) {
          openIn(f);
          f.openForWriting(1, "out.txt");
        },
-       55, "openForWriting", 1},
+       FailureKind::FileAlreadyOpen, "openForWriting", 1},
       {"number out of range",
-       [](FileTable& f, auto&) { f.openForReading(16, "in.txt"); }, 52,
-       "openForReading", 16},
+       [](FileTable& f, auto&) { f.openForReading(16, "in.txt"); },
+       FailureKind::BadFileNumber, "openForReading", 16},
       {"end test on no file", [](FileTable& f, auto&) { f.atEndOfInput(1); },
-       52, "atEndOfInput", 1},
+       FailureKind::BadFileNumber, "atEndOfInput", 1},
       {"reading no file",
        [](FileTable& f, auto&) {
          std::string line;
          f.readLine(3, &line);
        },
-       52, "readLine", 3},
-      {"writing no file", [](FileTable& f, auto&) { f.writeLine(2, "x"); }, 52,
-       "writeLine", 2},
+       FailureKind::BadFileNumber, "readLine", 3},
+      {"writing no file", [](FileTable& f, auto&) { f.writeLine(2, "x"); },
+       FailureKind::BadFileNumber, "writeLine", 2},
       {"end test on output",
        [&](FileTable& f, auto&) {
          openOut(f);
          f.atEndOfInput(2);
        },
-       54, "atEndOfInput", 2},
+       FailureKind::WrongDirection, "atEndOfInput", 2},
       {"reading output",
        [&](FileTable& f, auto&) {
          openOut(f);
          std::string line;
          f.readLine(2, &line);
        },
-       54, "readLine", 2},
+       FailureKind::WrongDirection, "readLine", 2},
       {"writing input",
        [&](FileTable& f, auto&) {
          openIn(f);
          f.writeLine(1, "x");
        },
-       54, "writeLine", 1},
+       FailureKind::WrongDirection, "writeLine", 1},
       {"reading after the end",
        [&](FileTable& f, auto&) {
          openIn(f);
@@ -487,22 +487,22 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
          f.readLine(1, &line);
          f.readLine(1, &line);
        },
-       62, "readLine", 1},
+       FailureKind::InputPastEnd, "readLine", 1},
       {"full device",
        [](FileTable& f, auto&) {
          f.openForWriting(2, "/dev/full");
          f.writeLine(2, "x");
        },
-       61, "writeLine", 2},
+       FailureKind::DiskFull, "writeLine", 2},
       {"keyboard for output",
-       [](FileTable& f, auto&) { f.openForWriting(2, "kybd:"); }, 54,
-       "openForWriting", 2},
+       [](FileTable& f, auto&) { f.openForWriting(2, "kybd:"); },
+       FailureKind::WrongDirection, "openForWriting", 2},
       {"screen for input",
-       [](FileTable& f, auto&) { f.openForReading(1, "SCRN:"); }, 54,
-       "openForReading", 1},
+       [](FileTable& f, auto&) { f.openForReading(1, "SCRN:"); },
+       FailureKind::WrongDirection, "openForReading", 1},
       {"printer for input",
-       [](FileTable& f, auto&) { f.openForReading(1, "LPT1:"); }, 54,
-       "openForReading", 1},
+       [](FileTable& f, auto&) { f.openForReading(1, "LPT1:"); },
+       FailureKind::WrongDirection, "openForReading", 1},
   };
   for (const FailureCase& c : cases) {
     FileTable table(&devices, &hostFiles, dir.path());
@@ -547,7 +547,7 @@ TEST_F(TextFileTest, OutputNamingTheInputIsRefusedAndTheInputKept) {
       files.openForWriting(2, spelling);
       ADD_FAILURE() << spelling << " was opened";
     } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind, 75) << spelling;
+      EXPECT_EQ(failure.kind, FailureKind::AccessDenied) << spelling;
       EXPECT_EQ(failure.step, "openForWriting");
     }
     EXPECT_FALSE(files.isOpen(2));
@@ -596,7 +596,7 @@ TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
   int probe = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(probe, 0);
   ::close(probe);
-  int kind = 0;
+  std::optional<FailureKind> kind;
   {
     ProcessLimit limit(RLIMIT_NOFILE, static_cast<rlim_t>(probe));
     try {
@@ -605,7 +605,7 @@ TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
       kind = failure.kind;
     }
   }
-  EXPECT_EQ(kind, 67);
+  EXPECT_EQ(kind, FailureKind::TooManyFiles);
   EXPECT_FALSE(files.isOpen(1));
 }
 
@@ -615,7 +615,7 @@ TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
   for (OutputBuffering buffering :
        {OutputBuffering::PerLine, OutputBuffering::Gathered}) {
     FileTable table(&devices, &hostFiles, dir.path(), buffering);
-    int kind = 0;
+    std::optional<FailureKind> kind;
     std::string step;
     {
       ProcessLimit limit(RLIMIT_FSIZE, 100);
@@ -628,7 +628,7 @@ TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
         step = failure.step;
       }
     }
-    EXPECT_EQ(kind, 61);
+    EXPECT_EQ(kind, FailureKind::DiskFull);
     std::string kept = dir.read("out.txt");
     EXPECT_EQ(kept.size(), 100u);
     std::string fourLines;
@@ -664,7 +664,7 @@ TEST_F(TextFileTest, AbsentPrinterIsNotReady) {
     files.openForWriting(2, "LPT1:");
     FAIL() << "an absent printer was opened";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 71);
+    EXPECT_EQ(failure.kind, FailureKind::DriveNotReady);
   }
 }
 
@@ -887,7 +887,7 @@ TEST_F(HostTextTest, HostNamesAreTakenLiterally) {
     table.openForReading(1, "IN.TXT");
     FAIL() << "a name in another case was found";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 53);
+    EXPECT_EQ(failure.kind, FailureKind::FileNotFound);
   }
 }
 

@@ -138,7 +138,7 @@ TEST(ToneArgumentsTest, RangesOfFrequencyAndTicks) {
       checkToneArguments(c.frequency, c.ticks);
       ADD_FAILURE() << "accepted";
     } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind, 5);
+      EXPECT_EQ(failure.kind, FailureKind::ArgumentOutOfRange);
       EXPECT_EQ(failure.step, "playTone");
     }
   }

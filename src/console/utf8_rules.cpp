@@ -26,13 +26,12 @@ constexpr size_t kLookAhead = 64;
 constexpr size_t kLongestWindow =
     static_cast<size_t>(std::numeric_limits<int32_t>::max());
 
-// The failure number of a lack of memory: ICU fails to set up its
-// iterator only when memory (or its own data) is missing.
-constexpr int kOutOfMemory = 7;
-
+// ICU fails to set up its iterator only when memory (or its own data) is
+// missing.
 void throwIfFailed(UErrorCode status) {
   if (U_FAILURE(status)) {
-    throw RunFailure(kOutOfMemory, "lineBreaks", 0, u_errorName(status));
+    throw RunFailure(FailureKind::OutOfMemory, "lineBreaks", 0,
+                     u_errorName(status));
   }
 }
 

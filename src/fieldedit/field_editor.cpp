@@ -1,11 +1,11 @@
 #include "fieldedit/field_editor.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -20,165 +20,200 @@ constexpr int kBlank = 32;
 constexpr std::chrono::milliseconds kPauseUnit{10};
 constexpr int kRedrawPause = 25;
 constexpr int kBlinkPause = 10;
-// Any key or key event ends this sleep at once; the limit only bounds it.
-constexpr std::chrono::milliseconds kParkedSleep{250};
+// Any key or key event ends this pause at once; its length only bounds it.
+constexpr int kParkedPause = 25;
 
-const Key kEnter = charKey(13);
-const Key kInsertKey = scanKey(scan::kInsert);
-const Key kDeleteKey = scanKey(scan::kDelete);
-const Key kLowestAccepted = charKey(32);
-const Key kHighestAccepted = charKey(126);
+constexpr Key kEnter = charKey(13);
+constexpr Key kInsertKey = scanKey(scan::kInsert);
+constexpr Key kDeleteKey = scanKey(scan::kDelete);
 
 enum class PassFlag { None, CursorMoved, Redrawn, LeaveInsert };
 
-bool keyLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-      });
+/// Only the characters 32 to 126 are stored: not the control characters,
+/// the keys without a character, nor the characters 127 to 255.
+bool isAccepted(Key key) {
+  return key.character() >= 32 && key.character() <= 126;
 }
 
-/// Empty keys, control characters, two-character keys (their first code is
-/// 0) and the characters 127 to 255 are not stored.
-bool isAccepted(const Key& key) {
-  return !keyLess(key, kLowestAccepted) && !keyLess(kHighestAccepted, key);
-}
-
-/// One call of the editor. Every check point is a `checkPoint()` call, so a
-/// cursor-key handler runs only there, on this thread.
+/// One call of the editor. The primitives that change what the editor holds
+/// or shows (reading a key, installing the handlers, setting the pass flag,
+/// moving the cursor, changing the text, writing, pausing) each end at a
+/// check point, so a cursor-key handler runs between any two steps of the
+/// algorithm and only there, on this thread.
 class FieldEditor {
  public:
   FieldEditor(Console* console, std::string& initialText, int row,
-              int startColumn, int width, std::string& result)
+              int startColumn, int width)
       : screen_(console->screen),
         keyboard_(console->keyboard),
         tones_(console->tones),
         initialText_(initialText),
-        result_(result),
         row_(row),
         startColumn_(startColumn),
-        width_(width) {}
+        width_(width),
+        fieldText_(initialText.substr(0, static_cast<size_t>(width))),
+        cursorColumn_(startColumn) {}
 
-  void run() {
+  std::string run() {
     start();
     while (!overwritePass()) {
     }
+    return finish();
   }
 
  private:
-  /// What insert mode hands back to the overwrite pass that entered it.
-  struct InsertEnd {
-    bool finished;
-    Key lastKey;
-  };
-
   int length() const { return static_cast<int>(fieldText_.size()); }
   int lastCell() const { return startColumn_ + width_ - 1; }
-  int parkedColumn() const { return startColumn_ + width_; }
-  int textPosition() const { return cursorColumn_ - startColumn_ + 1; }
-
-  void checkPoint() { keyboard_->runKeyEvents(); }
-
-  void write(int column, std::string_view text) {
-    screen_->printLine(row_, column, text);
+  bool parked() const { return cursorColumn_ >= startColumn_ + width_; }
+  size_t textIndex() const {
+    return static_cast<size_t>(cursorColumn_ - startColumn_);
   }
 
   void start() {
-    screen_->setColours(15, 1, 1);
-    checkPoint();
-    keyboard_->keyEventsOn(CursorKey::Left);
-    keyboard_->keyEventsOn(CursorKey::Right);
-    checkPoint();
-    fieldText_ = initialText_.substr(0, static_cast<size_t>(width_));
-    cursorColumn_ = startColumn_;
-    passFlag_ = PassFlag::None;
-    checkPoint();
+    screen_->setColours(form_colours::kHighlight);
+    setKeyEvents(true);
     write(startColumn_, fieldText_);
-    checkPoint();
   }
 
-  /// One overwrite pass; true once Enter has finished the field.
+  /// One overwrite pass; true when it read Enter, in this mode or in the
+  /// insert mode it entered.
   bool overwritePass() {
-    Key key = keyboard_->readKey();
-    checkPoint();
-    if (key == kEnter) {
-      finish();
-      return true;
-    }
-    checkPoint();
+    Key key = readKey();
+    if (key == kEnter) return true;
     installHandlers(PassFlag::CursorMoved);
-    checkPoint();
     if (key == kInsertKey) {
-      InsertEnd end = insertMode();
-      if (end.finished) return true;
-      key = end.lastKey;
+      key = insertMode();
+      if (key == kEnter) return true;
     }
-    checkPoint();
     if (key == kDeleteKey) deleteStep();
-    checkPoint();
-    if (cursorColumn_ >= parkedColumn()) {
+    if (parked()) {
       // The next pass would find nothing either, so sleep on the keyboard
       // instead of spinning until something arrives.
-      if (key.empty()) keyboard_->waitForActivity(kParkedSleep);
-      checkPoint();
+      if (key.empty()) pause(kParkedPause);
       return false;
     }
-    checkPoint();
     if (!isAccepted(key)) redrawAndBlink();
-    checkPoint();
     if (passFlag_ == PassFlag::None) {
       storeKey(key);
-      checkPoint();
-      ++cursorColumn_;
-      if (cursorColumn_ > lastCell()) {
-        endOfFieldTones();
-        cursorColumn_ = lastCell();
-      }
-      checkPoint();
+      stepRight();
     }
-    passFlag_ = PassFlag::None;
-    checkPoint();
+    setPassFlag(PassFlag::None);
     return false;
   }
 
-  InsertEnd insertMode() {
+  /// Insert mode's passes, until one ends it; returns the key read last,
+  /// which the overwrite pass then acts on (Enter finishes the field).
+  Key insertMode() {
     for (;;) {
-      passFlag_ = PassFlag::None;
-      checkPoint();
-      Key key = keyboard_->readKey();
-      checkPoint();
-      if (key == kEnter) {
-        finish();
-        return {true, key};
-      }
-      checkPoint();
+      setPassFlag(PassFlag::None);
+      Key key = readKey();
+      if (key == kEnter) return key;
       installHandlers(PassFlag::LeaveInsert);
-      checkPoint();
-      if (passFlag_ == PassFlag::LeaveInsert) return endInsert(key);
-      checkPoint();
+      if (passFlag_ == PassFlag::LeaveInsert) return leaveInsert(key);
       if (key.empty()) {
         redrawAndBlink();
         if (passFlag_ == PassFlag::Redrawn) continue;
-        return endInsert(key);
+        return leaveInsert(key);
       }
-      checkPoint();
-      if (!isAccepted(key)) return endInsert(key);
-      checkPoint();
+      if (!isAccepted(key)) return leaveInsert(key);
       if (length() >= width_) {
-        fieldFullTones();
-        return endInsert(key);
+        // A full field refuses the character with the form's alert.
+        playAlert(tones_);
+        return leaveInsert(key);
       }
-      checkPoint();
       insertKey(key);
-      checkPoint();
-      ++cursorColumn_;
-      checkPoint();
+      moveCursor(cursorColumn_ + 1);
     }
   }
 
-  InsertEnd endInsert(const Key& key) {
-    passFlag_ = PassFlag::None;
-    return {false, key};
+  Key leaveInsert(Key key) {
+    setPassFlag(PassFlag::None);
+    return key;
+  }
+
+  /// A character typed in overwrite mode moves the cursor right, except in
+  /// the last cell, where it stays so that the next character replaces it.
+  void stepRight() {
+    if (cursorColumn_ < lastCell()) {
+      moveCursor(cursorColumn_ + 1);
+      return;
+    }
+    tones_->playTone(1500, 1);
+    tones_->playTone(1500, 2);
+    tones_->playTone(1500, 1);
+    moveCursor(lastCell());
+  }
+
+  void deleteStep() {
+    if (fieldText_.empty()) return;
+    eraseAtCursor();
+    if (!fieldText_.empty()) {
+      write(startColumn_ + length(), repeatChar(width_ - length(), kBlank));
+    }
+  }
+
+  void redrawAndBlink() {
+    setPassFlag(PassFlag::Redrawn);
+    writeField();
+    pause(kRedrawPause);
+    write(cursorColumn_, " ");
+    pause(kBlinkPause);
+    write(cursorColumn_, repeatChar(1, kCursorGlyph));
+    pause(kBlinkPause);
+    write(cursorColumn_, " ");
+  }
+
+  std::string finish() {
+    trimTrailingBlanks();
+    initialText_.clear();
+    write(startColumn_, fieldText_);
+    setKeyEvents(false);
+    screen_->setColours(form_colours::kNormal);
+    return std::move(fieldText_);
+  }
+
+  void cursorLeft(PassFlag flag) {
+    moveCursor(cursorColumn_ - 1);
+    if (cursorColumn_ < startColumn_) moveCursor(startColumn_);
+    setPassFlag(flag);
+  }
+
+  /// Stops just past the end of the text, or on its last character when the
+  /// text fills the field, blanking the cells it leaves behind.
+  void cursorRight(PassFlag flag) {
+    moveCursor(cursorColumn_ + 1);
+    int lastCharacter = startColumn_ + length() - 1;
+    if (cursorColumn_ > lastCharacter) {
+      moveCursor(lastCharacter);
+      write(cursorColumn_ + 1, " ");
+      if (length() < width_) moveCursor(cursorColumn_ + 1);
+      write(cursorColumn_ + 1, " ");
+    }
+    setPassFlag(flag);
+  }
+
+  // The primitives, each ending at a check point.
+
+  void checkPoint() { keyboard_->runKeyEvents(); }
+
+  Key readKey() {
+    Key key = keyboard_->readKey();
+    checkPoint();
+    return key;
+  }
+
+  void setKeyEvents(bool on) {
+    for (CursorKey key : {CursorKey::Left, CursorKey::Right}) {
+      if (on) {
+        keyboard_->keyEventsOn(key);
+      } else {
+        keyboard_->keyEventsOff(key);
+        // The handlers refer to this call's state; a press early in the
+        // next call then waits for that call's own handlers instead.
+        keyboard_->setKeyHandler(key, {});
+      }
+    }
+    checkPoint();
   }
 
   void installHandlers(PassFlag flag) {
@@ -186,73 +221,54 @@ class FieldEditor {
                              [this, flag] { cursorLeft(flag); });
     keyboard_->setKeyHandler(CursorKey::Right,
                              [this, flag] { cursorRight(flag); });
+    checkPoint();
   }
 
-  void cursorLeft(PassFlag flag) {
-    --cursorColumn_;
-    checkPoint();
-    if (cursorColumn_ < startColumn_) cursorColumn_ = startColumn_;
-    checkPoint();
+  void setPassFlag(PassFlag flag) {
     passFlag_ = flag;
+    checkPoint();
   }
 
-  void cursorRight(PassFlag flag) {
-    ++cursorColumn_;
+  void moveCursor(int column) {
+    cursorColumn_ = column;
     checkPoint();
-    int lastCharacter = startColumn_ + length() - 1;
-    if (cursorColumn_ > lastCharacter) {
-      cursorColumn_ = lastCharacter;
-      checkPoint();
-      write(cursorColumn_ + 1, " ");
-      checkPoint();
-      if (length() < width_) ++cursorColumn_;
-      checkPoint();
-      write(cursorColumn_ + 1, " ");
-      checkPoint();
-    }
-    passFlag_ = flag;
   }
 
   // The cursor stands at most one place past the text, where a stored key
   // is appended.
-  void storeKey(const Key& key) {
-    fieldText_.replace(static_cast<size_t>(textPosition() - 1), 1, key);
+  void storeKey(Key key) {
+    fieldText_.replace(textIndex(), 1, 1, static_cast<char>(key.character()));
+    checkPoint();
   }
 
-  void insertKey(const Key& key) {
-    fieldText_.insert(static_cast<size_t>(textPosition() - 1), key);
+  void insertKey(Key key) {
+    fieldText_.insert(textIndex(), 1, static_cast<char>(key.character()));
+    checkPoint();
   }
 
-  void deleteStep() {
-    if (fieldText_.empty()) return;
+  void eraseAtCursor() {
+    fieldText_.erase(textIndex(), 1);
     checkPoint();
-    fieldText_.erase(static_cast<size_t>(textPosition() - 1), 1);
-    checkPoint();
-    if (!fieldText_.empty()) {
-      write(startColumn_ + length(), repeatChar(width_ - length(), kBlank));
+  }
+
+  void trimTrailingBlanks() {
+    while (!fieldText_.empty() && fieldText_.back() == ' ') {
+      fieldText_.pop_back();
     }
     checkPoint();
   }
 
-  void redrawAndBlink() {
-    passFlag_ = PassFlag::Redrawn;
+  void write(int column, std::string_view text) {
+    screen_->printAt(row_, column, text);
     checkPoint();
+  }
+
+  /// The text and blanks up to the field's end, as one write of two items.
+  void writeField() {
     screen_->moveTo(row_, startColumn_);
     screen_->printText(fieldText_);
     screen_->printText(repeatChar(width_ - length(), kBlank));
     screen_->endLine();
-    checkPoint();
-    pause(kRedrawPause);
-    checkPoint();
-    write(cursorColumn_, " ");
-    checkPoint();
-    pause(kBlinkPause);
-    checkPoint();
-    write(cursorColumn_, repeatChar(1, kCursorGlyph));
-    checkPoint();
-    pause(kBlinkPause);
-    checkPoint();
-    write(cursorColumn_, " ");
     checkPoint();
   }
 
@@ -265,59 +281,24 @@ class FieldEditor {
     checkPoint();
   }
 
-  void endOfFieldTones() {
-    tones_->playTone(1500, 1);
-    tones_->playTone(1500, 2);
-    tones_->playTone(1500, 1);
-  }
-
-  void fieldFullTones() {
-    tones_->playTone(1000, 1);
-    tones_->playTone(1500, 2);
-    tones_->playTone(1500, 1);
-  }
-
-  void finish() {
-    while (!fieldText_.empty() && fieldText_.back() == ' ') {
-      fieldText_.pop_back();
-    }
-    checkPoint();
-    result_ = fieldText_;
-    checkPoint();
-    initialText_.clear();
-    checkPoint();
-    write(startColumn_, result_);
-    checkPoint();
-    keyboard_->keyEventsOff(CursorKey::Left);
-    keyboard_->keyEventsOff(CursorKey::Right);
-    // The handlers refer to this call's state; a press early in the next
-    // call then waits for that call's own handlers instead of reaching these.
-    keyboard_->setKeyHandler(CursorKey::Left, {});
-    keyboard_->setKeyHandler(CursorKey::Right, {});
-    checkPoint();
-    screen_->setColours(14, 1, 1);
-  }
-
   Screen* screen_;
   Keyboard* keyboard_;
   Tones* tones_;
   std::string& initialText_;
-  std::string& result_;
   const int row_;
   const int startColumn_;
   const int width_;
 
   std::string fieldText_;
-  int cursorColumn_ = 0;
+  int cursorColumn_;
   PassFlag passFlag_ = PassFlag::None;
 };
 
 }  // namespace
 
-void editField(Console* console, std::string& initialText, int row,
-               int startColumn, int width, std::string& result) {
-  FieldEditor editor(console, initialText, row, startColumn, width, result);
-  editor.run();
+std::string editField(Console* console, std::string& initialText, int row,
+                      int startColumn, int width) {
+  return FieldEditor(console, initialText, row, startColumn, width).run();
 }
 
 }  // namespace lf

@@ -68,7 +68,7 @@ struct FieldRig {
     initialText = std::move(initial);
     watch.firstCellTrace =
         std::string(1, static_cast<char>(screen.cell(kRow, kStart).code));
-    editField(&console, initialText, kRow, kStart, width, result);
+    result = editField(&console, initialText, kRow, kStart, width);
   }
 
   /// Tones as letters: E the end-of-field set, F the field-full set.

@@ -136,7 +136,7 @@ class BatchJob {
       line += ": " + displayName(failure.fileNumber);
     }
     if (!failure.reason.empty()) line += ": " + failure.reason;
-    line += " (kind " + std::to_string(failure.kind) + ")\n";
+    line += " (kind " + std::to_string(kindNumber(failure.kind)) + ")\n";
     writeAll(descriptors_.error, line);
   }
 

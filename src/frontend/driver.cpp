@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/keyboard.h"
 #include "console/run_failure.h"
 #include "console/screen.h"
@@ -11,6 +12,7 @@
 #include "frontend/settings_entry.h"
 #include "host/keyboard_wait.h"
 #include "reformat/job_failures.h"
+#include "reformat/job_files.h"
 #include "reformat/status_area.h"
 
 namespace lf {
@@ -43,7 +45,7 @@ void Driver::startUp() {
   Screen* screen = console_->screen;
   try {
     screen->setScreenWidth(40);
-    screen->setColours(14, 1, 1);
+    screen->setColours(form_colours::kNormal);
     screen->clearScreen();
     showNotice(console_);
     waitForKey();
@@ -54,12 +56,12 @@ void Driver::startUp() {
 }
 
 void Driver::runJob() {
-  lastFailureKind_ = 0;
+  lastFailureKind_.reset();
   try {
     try {
       const EngineSettings settings = collectJobSettings(console_, &answers_);
       openJobFiles();
-      console_->screen->setColours(15, 1, 1);
+      console_->screen->setColours(form_colours::kHighlight);
       output_.showProgressLabels();
       engine_.reformatJob(settings);
       finishJob();
@@ -103,22 +105,22 @@ void Driver::finishJob() {
   engine_.finishInput();
   closeJobFiles(console_);
   Screen* screen = console_->screen;
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   clearStatusRows(console_);
-  screen->printLine(19, 16, "Finished!");
+  screen->printAt(kStatusFirstRow, 16, "Finished!");
 }
 
 void Driver::askDoAnother() {
   Screen* screen = console_->screen;
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   alertBeep(console_);
-  screen->printLine(21, 12, "Do Another? (Y/N)");
-  screen->printLine(23, 1, repeatChar(39, 32));
-  screen->setColours(14, 1, 1);
+  screen->printAt(kStatusLastRow, 12, "Do Another? (Y/N)");
+  screen->printAt(kHintRow, 1, repeatChar(39, 32));
+  screen->setColours(form_colours::kNormal);
   for (;;) {
     Key key = waitForKey();
-    if (key == "Y" || key == "y") return;
-    if (key == "N" || key == "n") exitProgram();
+    if (key == charKey('Y') || key == charKey('y')) return;
+    if (key == charKey('N') || key == charKey('n')) exitProgram();
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "console/key.h"
+#include "console/run_failure.h"
 #include "frontend/form_answers.h"
 #include "reformat/counters.h"
 #include "reformat/engine.h"
@@ -29,9 +32,11 @@ class Driver {
   const FormAnswers& answers() const { return answers_; }
   const EngineState& engineState() const { return engine_.state(); }
   const Counters& counters() const { return output_.counters(); }
-  /// The kind of the file failure that ended the latest job; 0 when it
+  /// The kind of the file failure that ended the latest job; none when it
   /// ended otherwise.
-  int lastFailureKind() const { return lastFailureKind_; }
+  std::optional<FailureKind> lastFailureKind() const {
+    return lastFailureKind_;
+  }
 
  private:
   // Switches to 40 columns, shows the notice screen, waits for any key and
@@ -61,7 +66,7 @@ class Driver {
   JobOutputStage output_;
   Engine engine_;
   bool failureHandlingInForce_ = false;
-  int lastFailureKind_ = 0;
+  std::optional<FailureKind> lastFailureKind_;
 };
 
 }  // namespace lf

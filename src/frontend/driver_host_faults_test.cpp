@@ -28,7 +28,7 @@ struct AtQuestion {
   bool inputOpen = true;
   bool outputOpen = true;
   int64_t savedLineCount = -1;
-  int failureKind = -1;
+  std::optional<FailureKind> failureKind;
   std::string output;
 };
 
@@ -58,7 +58,7 @@ struct FaultCase {
   const char* name;
   void (*arm)(FaultyHostCalls*);
   const char* message;  // on row 19
-  int kind;
+  std::optional<FailureKind> kind;
   int64_t saved;       // lines counted as saved
   size_t outputBytes;  // of the output when the job ended
 };
@@ -101,8 +101,7 @@ TEST_P(HostFaultsTest, IsAFileFailureOfItsKindAndTheNextJobRuns) {
   ASSERT_EQ(display.seen.size(), 2u);
   const AtQuestion& failed = display.seen[0];
   std::string message(39, ' ');
-  message.replace(c.kind == 0 ? 15 : 7, std::string(c.message).size(),
-                  c.message);
+  message.replace(c.kind ? 7 : 15, std::string(c.message).size(), c.message);
   EXPECT_EQ(failed.statusRow19, message);
   EXPECT_EQ(failed.failureKind, c.kind);
   EXPECT_FALSE(failed.inputOpen);
@@ -115,7 +114,7 @@ TEST_P(HostFaultsTest, IsAFileFailureOfItsKindAndTheNextJobRuns) {
   }
 
   const AtQuestion& again = display.seen[1];
-  EXPECT_EQ(again.failureKind, 0);
+  EXPECT_EQ(again.failureKind, std::nullopt);
   EXPECT_EQ(again.savedLineCount, kLines);
   EXPECT_EQ(again.output, input);
   EXPECT_FALSE(again.inputOpen);
@@ -128,27 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Line 51 is read in part, then the read fails: 50 lines are out.
         FaultCase{"ReadFaultInMidFile",
                   [](FaultyHostCalls* c) { c->readFaultAt = 50 * 22 + 5; },
-                  "* Drive/File Name Error *", 72, 50, 50 * kLineBytes},
+                  "* Drive/File Name Error *", FailureKind::MediaFault, 50,
+                  50 * kLineBytes},
         // The first block is read while opening.
         FaultCase{"ReadFaultInTheFirstBlock",
                   [](FaultyHostCalls* c) { c->readFaultAt = 0; },
-                  "* Drive/File Name Error *", 72, 0, 0},
+                  "* Drive/File Name Error *", FailureKind::MediaFault, 0, 0},
         // The failing line is counted, and not in the file.
         FaultCase{"NoSpaceAtTheThirdWrite",
                   [](FaultyHostCalls* c) { c->writeFaultAt = 3; },
-                  "* Drive/File Name Error *", 61, 3, 2 * kLineBytes},
+                  "* Drive/File Name Error *", FailureKind::DiskFull, 3,
+                  2 * kLineBytes},
         // The bytes the disk took stay.
         FaultCase{"ShortThirdWrite",
                   [](FaultyHostCalls* c) {
                     c->writeFaultAt = 3;
                     c->shortWrite = true;
                   },
-                  "* Drive/File Name Error *", 61, 3,
+                  "* Drive/File Name Error *", FailureKind::DiskFull, 3,
                   2 * kLineBytes + kLineBytes / 2},
         // Interrupted calls are made again: nothing fails.
         FaultCase{"InterruptedCalls",
                   [](FaultyHostCalls* c) { c->interruptEveryCall = true; },
-                  "Finished!", 0, kLines, kLines* kLineBytes}),
+                  "Finished!", std::nullopt, kLines, kLines* kLineBytes}),
     [](const testing::TestParamInfo<FaultCase>& info) {
       return info.param.name;
     });

@@ -43,7 +43,7 @@ class KeyAtLineDisplay : public Display {
   bool has40Columns = true;
   Keyboard* keyboard = nullptr;
   int64_t keyAtLine = 0;
-  Key key = "x";
+  Key key = charKey('x');
   bool pressed = false;
 };
 
@@ -296,22 +296,17 @@ TEST_F(DriverTest, YesThenEnterInEveryFieldRunsTheSameJobAgain) {
 }
 
 TEST(DriverQuestionTest, KeysOtherThanYesOrNoChangeNothing) {
-  const std::vector<Key> others = {"x",
-                                   "\r",
-                                   charKey(27),
-                                   " ",
-                                   scanKey(scan::kUp),
-                                   scanKey(scan::kF1),
-                                   scanKey(scan::kF12),
-                                   "j",
-                                   "1"};
+  const std::vector<Key> others = {
+      charKey('x'),        charKey('\r'),      charKey(27),
+      charKey(' '),        scanKey(scan::kUp), scanKey(scan::kF1),
+      scanKey(scan::kF12), charKey('j'),       charKey('1')};
   Harness plain, pressed;
   for (Harness* h : {&plain, &pressed}) {
     h->writeFile("in.txt", "text\r\n");
     h->pressNoticeKey();
     h->typeSettings("in.txt", "out.txt", "20", "N");
   }
-  for (const Key& key : others) pressed.fake.keys.type(key);
+  for (Key key : others) pressed.fake.keys.type(key);
   ASSERT_EQ(plain.run(), Outcome::Waiting);
   ASSERT_EQ(pressed.run(), Outcome::Waiting);
   EXPECT_TRUE(pressed.fake.keys.exhausted());
@@ -402,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriverTest, AKeyDuringAJobThatWritesNoFurtherLineAnswersTheQuestion) {
   writeFile("in.txt", "abcde\r\n.x\r\n.y\r\n");
   display.keyAtLine = 2;
-  display.key = "n";
+  display.key = charKey('n');
   pressNoticeKey();
   typeSettings("in.txt", "out.txt", "5", "N");
   ASSERT_EQ(run(), Outcome::Exited);
@@ -414,7 +409,7 @@ TEST_F(DriverTest, AKeyDuringAJobThatWritesNoFurtherLineAnswersTheQuestion) {
 TEST_F(DriverTest, AnInputOfDotLinesNeverTestsTheKeyboard) {
   writeFile("in.txt", ".a\r\n.b\r\n\r\n.c\r\n");
   display.keyAtLine = 1;
-  display.key = "n";
+  display.key = charKey('n');
   pressNoticeKey();
   typeSettings("in.txt", "out.txt", "20", "Y");
   ASSERT_EQ(run(), Outcome::Exited);

@@ -62,7 +62,7 @@ class RealConsole {
   std::unique_ptr<TonePlayer> tones;
 };
 
-void printLine(const std::string& text) {
+void printToStderr(const std::string& text) {
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
@@ -104,7 +104,7 @@ int runInteractive(const CommandLine& line) {
   try {
     real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
-    printLine(std::string("linefitter: ") + failure.what());
+    printToStderr(std::string("linefitter: ") + failure.what());
     return 1;
   }
   std::string why;
@@ -132,8 +132,8 @@ int runInteractive(const CommandLine& line) {
       // The program ends either way; its report says why.
     }
     real.tearDown();
-    printLine(exit.report);
-    if (!opened) printLine(why);
+    printToStderr(exit.report);
+    if (!opened) printToStderr(why);
     return exit.status;
   } catch (...) {
     // Nothing else is expected here; still, no thread may outlive the

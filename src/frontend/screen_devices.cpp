@@ -9,13 +9,13 @@
 namespace lf {
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kCtrlZ = 26;
+constexpr Key kEnter = charKey(13);
+constexpr Key kCtrlZ = charKey(26);
 constexpr std::string_view kLineEnd = "\r\n";
 
-class KeyboardInput : public ByteInput {
+class KeyboardDeviceInput : public ByteInput {
  public:
-  explicit KeyboardInput(Keyboard* keyboard) : keyboard_(keyboard) {}
+  explicit KeyboardDeviceInput(Keyboard* keyboard) : keyboard_(keyboard) {}
 
   size_t read(char* buffer, size_t size) override {
     size_t count = 0;
@@ -27,13 +27,13 @@ class KeyboardInput : public ByteInput {
         keyboard_->waitForActivity(std::chrono::milliseconds(250));
         continue;
       }
-      if (key.size() != 1) continue;
-      if (key[0] == kCtrlZ) {
+      if (key.character() == 0) continue;
+      if (key == kCtrlZ) {
         ended_ = true;
         break;
       }
-      buffer[count++] = key[0];
-      if (key[0] == kEnter) break;
+      buffer[count++] = static_cast<char>(key.character());
+      if (key == kEnter) break;
     }
     return count;
   }
@@ -50,26 +50,26 @@ class KeyboardInput : public ByteInput {
   bool ended_ = false;
 };
 
-class ScreenOutput : public ByteOutput {
+class ScreenDeviceOutput : public ByteOutput {
  public:
-  explicit ScreenOutput(Screen* screen) : screen_(screen) {}
+  explicit ScreenDeviceOutput(Screen* screen) : screen_(screen) {}
 
   void write(std::string_view bytes) override {
     pending_.append(bytes);
     size_t end;
     while ((end = pending_.find(kLineEnd)) != std::string::npos) {
-      printLine(std::string_view(pending_).substr(0, end));
+      printWithLineEnd(std::string_view(pending_).substr(0, end));
       pending_.erase(0, end + kLineEnd.size());
     }
   }
 
   void close() override {
-    if (!pending_.empty()) printLine(pending_);
+    if (!pending_.empty()) printWithLineEnd(pending_);
     pending_.clear();
   }
 
  private:
-  void printLine(std::string_view text) {
+  void printWithLineEnd(std::string_view text) {
     screen_->printText(text);
     screen_->endLine();
   }
@@ -84,11 +84,11 @@ ScreenDevices::ScreenDevices(Screen* screen, Keyboard* keyboard)
     : screen_(screen), keyboard_(keyboard) {}
 
 std::unique_ptr<ByteInput> ScreenDevices::openKeyboard() {
-  return std::make_unique<KeyboardInput>(keyboard_);
+  return std::make_unique<KeyboardDeviceInput>(keyboard_);
 }
 
 std::unique_ptr<ByteOutput> ScreenDevices::openScreen() {
-  return std::make_unique<ScreenOutput>(screen_);
+  return std::make_unique<ScreenDeviceOutput>(screen_);
 }
 
 }  // namespace lf

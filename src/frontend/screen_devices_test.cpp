@@ -52,7 +52,7 @@ TEST_F(ScreenDevicesTest, KeyboardDeliversTypedLinesWithoutEcho) {
     EXPECT_EQ(fake.screen.rowText(row), std::string(40, ' '));
   }
   fake.keyboard.waitForActivity(std::chrono::seconds(1));
-  EXPECT_EQ(fake.keyboard.readKey(), "n");
+  EXPECT_EQ(fake.keyboard.readKey(), charKey('n'));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
 #include "frontend/form_answers.h"
 
@@ -12,9 +13,9 @@ namespace {
 constexpr int kRuleChar = 205;
 constexpr int kWidth = 40;
 
-// One print statement of two items.
-void printLine(Screen* screen, int row, int column, std::string_view prompt,
-               std::string_view value) {
+// A prompt and the answer after it, as one print line of two items.
+void printPromptAndAnswer(Screen* screen, int row, int column,
+                          std::string_view prompt, std::string_view value) {
   screen->moveTo(row, column);
   screen->printText(prompt);
   screen->printText(value);
@@ -25,13 +26,13 @@ void printLine(Screen* screen, int row, int column, std::string_view prompt,
 
 void showNotice(Console* console) {
   Screen* screen = console->screen;
-  screen->printLine(3, 4, "");
-  screen->printLine(5, 4, "");
-  screen->printLine(7, 4, "");
-  screen->printLine(10, 12, screen_text::kPayeeName);
-  screen->printLine(12, 12, screen_text::kPayeeStreet);
-  screen->printLine(14, 12, screen_text::kPayeeTown);
-  screen->printLine(18, 6, screen_text::kContinue);
+  screen->printAt(3, 4, "");
+  screen->printAt(5, 4, "");
+  screen->printAt(7, 4, "");
+  screen->printAt(10, 12, screen_text::kPayeeName);
+  screen->printAt(12, 12, screen_text::kPayeeStreet);
+  screen->printAt(14, 12, screen_text::kPayeeTown);
+  screen->printAt(18, 6, screen_text::kContinue);
 }
 
 void drawMainForm(Console* console, const FormAnswers& answers) {
@@ -39,29 +40,32 @@ void drawMainForm(Console* console, const FormAnswers& answers) {
   const std::string rule = repeatChar(kWidth, kRuleChar);
   const std::string bar = repeatChar(kWidth, 32);
   screen->clearScreen();
-  screen->setColours(3, 4, 4);
-  screen->printLine(1, 1, rule);
-  screen->setColours(15, 4, 4);
-  screen->printLine(2, 1, bar);
-  screen->printLine(2, 13, screen_text::kTitle);
-  screen->setColours(3, 4, 4);
-  screen->printLine(3, 1, rule);
-  screen->setColours(15, 1, 1);
-  screen->printLine(4, 1, bar);
-  screen->printLine(4, 6, screen_text::kFormLine);
-  screen->printLine(5, 15, screen_text::kVersion);
-  screen->setColours(14, 1, 1);
-  screen->printLine(7, 3, screen_text::kInputPrompt);
-  printLine(screen, 9, 3, screen_text::kPathPrompt, answers.inputPath);
-  screen->printLine(11, 3, screen_text::kOutputPrompt);
-  printLine(screen, 13, 3, screen_text::kPathPrompt, answers.outputPath);
-  printLine(screen, 15, 3, screen_text::kMarginPrompt, answers.marginEntry);
-  printLine(screen, 17, 3, screen_text::kPagefitterPrompt,
-            answers.pagefitterAnswer);
-  screen->setColours(3, 1, 1);
-  screen->printLine(18, 1, rule);
-  screen->printLine(22, 1, rule);
-  screen->setColours(14, 1, 1);
+  screen->setColours(form_colours::kTitleRule);
+  screen->printAt(1, 1, rule);
+  screen->setColours(form_colours::kTitle);
+  screen->printAt(2, 1, bar);
+  screen->printAt(2, 13, screen_text::kTitle);
+  screen->setColours(form_colours::kTitleRule);
+  screen->printAt(3, 1, rule);
+  screen->setColours(form_colours::kHighlight);
+  screen->printAt(4, 1, bar);
+  screen->printAt(4, 6, screen_text::kFormLine);
+  screen->printAt(5, 15, screen_text::kVersion);
+  screen->setColours(form_colours::kNormal);
+  screen->printAt(7, 3, screen_text::kInputPrompt);
+  printPromptAndAnswer(screen, 9, 3, screen_text::kPathPrompt,
+                       answers.inputPath);
+  screen->printAt(11, 3, screen_text::kOutputPrompt);
+  printPromptAndAnswer(screen, 13, 3, screen_text::kPathPrompt,
+                       answers.outputPath);
+  printPromptAndAnswer(screen, 15, 3, screen_text::kMarginPrompt,
+                       answers.marginEntry);
+  printPromptAndAnswer(screen, 17, 3, screen_text::kPagefitterPrompt,
+                       answers.pagefitterAnswer);
+  screen->setColours(form_colours::kRule);
+  screen->printAt(18, 1, rule);
+  screen->printAt(22, 1, rule);
+  screen->setColours(form_colours::kNormal);
 }
 
 }  // namespace lf

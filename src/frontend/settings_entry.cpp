@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
 #include "fieldedit/field_editor.h"
 #include "frontend/form_answers.h"
@@ -27,8 +28,8 @@ constexpr FieldPlace kAnswerField{17, 31, 1};
 /// Edits `setting` in its field, starting from a copy of its current text.
 void askField(Console* console, const FieldPlace& place, std::string* setting) {
   std::string initialText = *setting;
-  editField(console, initialText, place.row, place.startColumn, place.width,
-            *setting);
+  *setting = editField(console, initialText, place.row, place.startColumn,
+                       place.width);
 }
 
 /// The check is on the text, not on its value: "3" to "8" and "2A" pass.
@@ -43,7 +44,7 @@ bool answerAccepted(const std::string& answer) {
 }  // namespace
 
 EngineSettings collectJobSettings(Console* console, FormAnswers* answers) {
-  console->screen->setColours(14, 1, 1);
+  console->screen->setColours(form_colours::kNormal);
   askField(console, kInputField, &answers->inputPath);
   askField(console, kOutputField, &answers->outputPath);
   askField(console, kMarginField, &answers->marginEntry);

@@ -16,7 +16,8 @@ namespace lf {
 namespace {
 
 [[noreturn]] void tooLong() {
-  throw RunFailure(76, "", 0, std::strerror(ENAMETOOLONG));
+  throw RunFailure(FailureKind::PathNotFound, "", 0,
+                   std::strerror(ENAMETOOLONG));
 }
 
 // Whether `path` names an entry; a name too long for the host is a
@@ -103,7 +104,7 @@ std::filesystem::path hostPathFor(std::string_view name,
     // More parts follow: this one must be a folder.
     if (!rest.empty() && !isDirectory(path)) {
       int error = entryExists(path) ? ENOTDIR : ENOENT;
-      throw RunFailure(76, "", 0, std::strerror(error));
+      throw RunFailure(FailureKind::PathNotFound, "", 0, std::strerror(error));
     }
   }
   return path;

@@ -15,7 +15,7 @@ std::filesystem::path deviceFile(DeviceName device);
 /// names are taken from `startDirectory`, and every part of the path is
 /// matched against its folder without regard to the case of a to z (an
 /// exact match wins; a part with no match is kept as typed). Raises
-/// RunFailure kind 76 when a folder on the way does not exist.
+/// RunFailure kind PathNotFound when a folder on the way does not exist.
 std::filesystem::path hostPathFor(std::string_view name,
                                   const std::filesystem::path& startDirectory);
 

@@ -59,7 +59,7 @@ TEST_F(HostPathTest, MissingFolderOnTheWayIsPathNotFound) {
       map(name);
       ADD_FAILURE() << name << " was mapped";
     } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind, 76) << name;
+      EXPECT_EQ(failure.kind, FailureKind::PathNotFound) << name;
     }
   }
 }
@@ -73,7 +73,7 @@ TEST_F(HostPathTest, ANameTooLongForTheHostSaysSo) {
       map(name);
       ADD_FAILURE() << "mapped";
     } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind, 76);
+      EXPECT_EQ(failure.kind, FailureKind::PathNotFound);
       EXPECT_EQ(failure.reason, std::strerror(ENAMETOOLONG));
     }
   }

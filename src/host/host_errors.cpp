@@ -7,41 +7,41 @@
 
 namespace lf {
 
-int kindForHostError(int error) {
+FailureKind kindForHostError(int error) {
   switch (error) {
     case ENOMEM:
-      return 7;
+      return FailureKind::OutOfMemory;
     case ENOENT:
-      return 53;
+      return FailureKind::FileNotFound;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;
+      return FailureKind::DiskFull;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return FailureKind::TooManyFiles;
     case EROFS:
-      return 70;
+      return FailureKind::WriteProtected;
     case EBUSY:
     case ENXIO:
     case EAGAIN:
-      return 71;
+      return FailureKind::DriveNotReady;
     case EIO:
-      return 72;
+      return FailureKind::MediaFault;
     case ENODEV:
     case EPIPE:
-      return 57;
+      return FailureKind::DeviceFault;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-      return 75;
+      return FailureKind::AccessDenied;
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:
-      return 76;
+      return FailureKind::PathNotFound;
     default:
-      return 51;
+      return FailureKind::FileSystemRefusal;
   }
 }
 

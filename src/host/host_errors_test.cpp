@@ -11,13 +11,31 @@ namespace lf {
 namespace {
 
 TEST(HostErrorsTest, EveryHostReasonHasItsKind) {
-  const std::vector<std::pair<int, int>> table = {
-      {ENOMEM, 7},        {ENOENT, 53},  {ENOSPC, 61},  {EDQUOT, 61},
-      {EFBIG, 61},        {EMFILE, 67},  {ENFILE, 67},  {EROFS, 70},
-      {EBUSY, 71},        {ENXIO, 71},   {EAGAIN, 71},  {EIO, 72},
-      {ENODEV, 57},       {EPIPE, 57},   {EACCES, 75},  {EPERM, 75},
-      {EISDIR, 75},       {ETXTBSY, 75}, {ENOTDIR, 76}, {ELOOP, 76},
-      {ENAMETOOLONG, 76}, {EINVAL, 51},  {EXDEV, 51},
+  using enum FailureKind;
+  const std::vector<std::pair<int, FailureKind>> table = {
+      {ENOMEM, OutOfMemory},
+      {ENOENT, FileNotFound},
+      {ENOSPC, DiskFull},
+      {EDQUOT, DiskFull},
+      {EFBIG, DiskFull},
+      {EMFILE, TooManyFiles},
+      {ENFILE, TooManyFiles},
+      {EROFS, WriteProtected},
+      {EBUSY, DriveNotReady},
+      {ENXIO, DriveNotReady},
+      {EAGAIN, DriveNotReady},
+      {EIO, MediaFault},
+      {ENODEV, DeviceFault},
+      {EPIPE, DeviceFault},
+      {EACCES, AccessDenied},
+      {EPERM, AccessDenied},
+      {EISDIR, AccessDenied},
+      {ETXTBSY, AccessDenied},
+      {ENOTDIR, PathNotFound},
+      {ELOOP, PathNotFound},
+      {ENAMETOOLONG, PathNotFound},
+      {EINVAL, FileSystemRefusal},
+      {EXDEV, FileSystemRefusal},
   };
   for (const auto& [error, kind] : table) {
     EXPECT_EQ(kindForHostError(error), kind) << "errno " << error;
@@ -28,7 +46,7 @@ TEST(HostErrorsTest, RaisedFailureCarriesTheHostText) {
   try {
     raiseHostError(ENOSPC);
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 61);
+    EXPECT_EQ(failure.kind, FailureKind::DiskFull);
     EXPECT_EQ(failure.reason, "No space left on device");
   }
 }

@@ -230,7 +230,8 @@ std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
   if (identity &&
       std::find(inUse.begin(), inUse.end(), *identity) != inUse.end()) {
     host.calls->close(fd);
-    throw RunFailure(75, "", 0, "the file is open for reading");
+    throw RunFailure(FailureKind::AccessDenied, "", 0,
+                     "the file is open for reading");
   }
   if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
     int error = errno;

@@ -19,19 +19,20 @@ namespace lf {
 // without a reader is opened again after each pause of the wait until one
 // comes. Regular files are read and written directly.
 
-/// Opens an existing host file for reading. A folder is refused (kind 75);
-/// a regular file reports its size at opening.
+/// Opens an existing host file for reading. A folder is refused (kind
+/// AccessDenied); a regular file reports its size at opening.
 std::unique_ptr<ByteInput> openHostInput(const std::filesystem::path& path,
                                          const HostAccess& host = {});
 
 /// Creates `path`, or empties the existing file, for writing. Refuses with
-/// kind 75, before emptying anything, when the file is one of `inUse`.
+/// kind AccessDenied, before emptying anything, when the file is one of
+/// `inUse`.
 std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
                                            std::span<const FileIdentity> inUse,
                                            const HostAccess& host = {});
 
 /// Opens a printer or serial device file without waiting for the device;
-/// a device file that does not exist fails with kind 71 (not ready).
+/// a device file that does not exist fails with kind DriveNotReady.
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path,
                                            const HostAccess& host = {});
 std::unique_ptr<ByteOutput> openDeviceOutput(const std::filesystem::path& path,

@@ -134,7 +134,7 @@ TEST_F(PipeFilesTest, AnOutputPipeWaitsForItsReaderAndFailsWhenItQuits) {
     output->write(std::string(1 << 20, 'x'));
     FAIL() << "the write went into a pipe without a reader";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 57);
+    EXPECT_EQ(failure.kind, FailureKind::DeviceFault);
   }
   EXPECT_EQ(wait.readies, std::vector<short>{POLLOUT});
   output->close();

@@ -77,6 +77,19 @@ std::optional<Nav> letterNav(unsigned char final) {
   }
 }
 
+// The keys of the cursor block that CSI and SS3 sequences share: xterm's
+// letters with their modifier parameter, and rxvt's lower-case arrows,
+// which stand for the arrows with `rxvtMods` (Shift after CSI, Ctrl after
+// SS3).
+std::optional<Key> cursorBlockKey(unsigned char final, int mods, int rxvtMods) {
+  if (auto nav = letterNav(final)) return navKey(*nav, mods);
+  if (final >= 'a' && final <= 'd') {
+    constexpr Nav kRxvt[] = {Nav::Up, Nav::Down, Nav::Right, Nav::Left};
+    return navKey(kRxvt[final - 'a'], rxvtMods);
+  }
+  return std::nullopt;
+}
+
 // The parameters of a sequence: numbers separated by ";", empty ones 0.
 // False for anything else (private markers, intermediates).
 bool parseParams(const std::string& params, std::vector<int>* numbers) {
@@ -205,15 +218,7 @@ void KeyDecoder::csi(unsigned char byte, std::vector<Key>* presses) {
     if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(byte));
     return;
   }
-  if (byte == 27) {
-    state_ = State::Escape;
-    return;
-  }
-  state_ = State::Ground;
-  if (byte < 0x20 || byte > 0x7E) {
-    ground(byte, presses);
-    return;
-  }
+  if (!isFinalByte(byte, presses)) return;
   if (byte == '[' && params_.empty()) {
     state_ = State::LinuxFunction;
     return;
@@ -222,20 +227,11 @@ void KeyDecoder::csi(unsigned char byte, std::vector<Key>* presses) {
   if (params_.size() >= kMaxParams || !parseParams(params_, &numbers)) return;
   int first = numbers[0];
   int mods = numbers.size() > 1 ? modsOf(numbers[1]) : 0;
-  if (auto nav = letterNav(byte)) {
-    presses->push_back(navKey(*nav, mods));
+  if (auto press = cursorBlockKey(byte, mods, kShift)) {
+    presses->push_back(*press);
     return;
   }
   switch (byte) {
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {
-      // rxvt's Shift forms of the arrows.
-      constexpr Nav kRxvt[] = {Nav::Up, Nav::Down, Nav::Right, Nav::Left};
-      presses->push_back(navKey(kRxvt[byte - 'a'], kShift));
-      return;
-    }
     case 'P':
     case 'Q':
     case 'R':
@@ -265,26 +261,12 @@ void KeyDecoder::ss3(unsigned char byte, std::vector<Key>* presses) {
     if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(byte));
     return;
   }
-  if (byte == 27) {
-    state_ = State::Escape;
-    return;
-  }
-  state_ = State::Ground;
-  if (byte < 0x20 || byte > 0x7E) {
-    ground(byte, presses);
-    return;
-  }
+  if (!isFinalByte(byte, presses)) return;
   std::vector<int> numbers;
   parseParams(params_, &numbers);
   int mods = modsOf(numbers[0]);
-  if (auto nav = letterNav(byte)) {
-    presses->push_back(navKey(*nav, mods));
-    return;
-  }
-  if (byte >= 'a' && byte <= 'd') {
-    // rxvt's Ctrl forms of the arrows.
-    constexpr Nav kRxvt[] = {Nav::Up, Nav::Down, Nav::Right, Nav::Left};
-    presses->push_back(navKey(kRxvt[byte - 'a'], kCtrl));
+  if (auto press = cursorBlockKey(byte, mods, kCtrl)) {
+    presses->push_back(*press);
     return;
   }
   if (byte >= 'P' && byte <= 'S') {
@@ -311,6 +293,19 @@ void KeyDecoder::ss3(unsigned char byte, std::vector<Key>* presses) {
       at != std::string_view::npos) {
     presses->push_back(charKey(static_cast<uint8_t>(kKeypadChars[at])));
   }
+}
+
+bool KeyDecoder::isFinalByte(unsigned char byte, std::vector<Key>* presses) {
+  if (byte == 27) {
+    state_ = State::Escape;
+    return false;
+  }
+  state_ = State::Ground;
+  if (byte < 0x20 || byte > 0x7E) {
+    ground(byte, presses);
+    return false;
+  }
+  return true;
 }
 
 void KeyDecoder::utf8(unsigned char byte, std::vector<Key>* presses) {

@@ -39,6 +39,10 @@ class KeyDecoder {
   void escape(unsigned char byte, std::vector<Key>* presses);
   void csi(unsigned char byte, std::vector<Key>* presses);
   void ss3(unsigned char byte, std::vector<Key>* presses);
+  /// After the parameters of a CSI or SS3 sequence: true for its final
+  /// byte, which leaves the sequence; an ESC starts a new sequence, and a
+  /// control or non-ASCII byte cancels this one and counts on its own.
+  bool isFinalByte(unsigned char byte, std::vector<Key>* presses);
   void utf8(unsigned char byte, std::vector<Key>* presses);
 
   bool utf8_;

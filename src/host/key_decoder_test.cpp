@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace lf {
 namespace {
 
@@ -17,13 +19,9 @@ std::vector<Key> decode(std::string_view bytes, bool utf8 = true) {
 }
 
 std::string show(const std::vector<Key>& presses) {
-  std::string text;
-  for (const Key& p : presses) {
-    text += "[";
-    for (char c : p) text += std::to_string(static_cast<uint8_t>(c)) + " ";
-    text += "]";
-  }
-  return text;
+  std::ostringstream text;
+  for (Key p : presses) text << "[" << p << "]";
+  return text.str();
 }
 
 struct Case {

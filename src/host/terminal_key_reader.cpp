@@ -109,7 +109,7 @@ void TerminalKeyReader::run() {
       frameTiming = false;
       frameTimer_.due();
     }
-    for (const Key& press : presses) keyboard_->keyArrived(press);
+    for (Key press : presses) keyboard_->keyArrived(press);
     presses.clear();
   }
 }

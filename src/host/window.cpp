@@ -222,7 +222,7 @@ void Window::handle(const SDL_Event& event, Keyboard* keyboard,
       return;
     }
     case SDL_TEXTINPUT:
-      for (const Key& key : keys_.textInput(event.text.text)) {
+      for (Key key : keys_.textInput(event.text.text)) {
         keyboard->keyArrived(key);
         *delivered = true;
       }

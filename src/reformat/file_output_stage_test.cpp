@@ -41,7 +41,7 @@ TEST_F(FileOutputStageTest, AFailedWriteIsAlreadyCounted) {
     stage.emitLine("line");
     FAIL() << "the write succeeded";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind, 61);
+    EXPECT_EQ(failure.kind, FailureKind::DiskFull);
     EXPECT_EQ(failure.fileNumber, 2);
   }
   EXPECT_EQ(stage.counters().savedLineCount, 1);

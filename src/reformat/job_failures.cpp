@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
+#include "reformat/job_files.h"
 #include "reformat/status_area.h"
 
 namespace lf {
@@ -11,11 +13,11 @@ namespace {
 
 void reportJobFailure(Console* console, int column, std::string_view message) {
   Screen* screen = console->screen;
-  screen->setColours(15, 1, 1);
+  screen->setColours(form_colours::kHighlight);
   alertBeep(console);
   clearStatusRows(console);
-  screen->printLine(19, column, message);
-  screen->setColours(14, 1, 1);
+  screen->printAt(kStatusFirstRow, column, message);
+  screen->setColours(form_colours::kNormal);
   closeJobFiles(console);
 }
 

@@ -1,17 +1,19 @@
 #include "reformat/job_output_stage.h"
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "reformat/engine.h"
+#include "reformat/job_files.h"
 #include "reformat/status_area.h"
 
 namespace lf {
 namespace {
 
-constexpr int kProcessingRow = 19;
-constexpr int kSavedRow = 21;
+constexpr int kProcessingRow = kStatusFirstRow;
+constexpr int kSavedRow = kStatusLastRow;
 constexpr int kCountColumn = 28;
 
 }  // namespace
@@ -22,10 +24,10 @@ JobOutputStage::JobOutputStage(Console* console, Engine* engine, Counters from)
 void JobOutputStage::showProgressLabels() {
   Screen* screen = console_->screen;
   clearStatusRows(console_);
-  screen->printLine(19, 8, "* Processing Line #");
-  screen->printLine(21, 12, "* Saving Line #");
-  screen->setColours(14, 1, 1);
-  screen->printLine(23, 8, "*PRESS ANY KEY TO ESCAPE*");
+  screen->printAt(kProcessingRow, 8, "* Processing Line #");
+  screen->printAt(kSavedRow, 12, "* Saving Line #");
+  screen->setColours(form_colours::kNormal);
+  screen->printAt(kHintRow, 8, "*PRESS ANY KEY TO ESCAPE*");
 }
 
 void JobOutputStage::countInputLine() {
@@ -42,7 +44,7 @@ void JobOutputStage::emitLine(std::string_view outLine) {
 }
 
 void JobOutputStage::showCount(int row, int64_t count) {
-  console_->screen->printLine(row, kCountColumn, formatNumber(count));
+  console_->screen->printAt(row, kCountColumn, formatNumber(count));
 }
 
 void JobOutputStage::resetCounters() { counters_ = Counters{}; }

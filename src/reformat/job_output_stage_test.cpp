@@ -146,7 +146,7 @@ TEST_F(JobOutputStageTest, WritesLinesAsTheyStandAndSkipsEmptyOnes) {
 }
 
 TEST_F(JobOutputStageTest, AnyWaitingKeyAbortsBeforeTheLineIsWritten) {
-  for (const Key& key : {Key("a"), scanKey(scan::kF1), Key("\r")}) {
+  for (Key key : {charKey('a'), scanKey(scan::kF1), charKey('\r')}) {
     SCOPED_TRACE(testing::PrintToString(key));
     if (!fake.files.isOpen(1)) {
       fake.files.openForReading(1, (dir.path() / "in.txt").string());
@@ -172,7 +172,7 @@ TEST_F(JobOutputStageTest, AnyWaitingKeyAbortsBeforeTheLineIsWritten) {
 }
 
 TEST_F(JobOutputStageTest, AKeyAbortsEvenWhenTheLineIsEmpty) {
-  fake.keyboard.keyArrived("q");
+  fake.keyboard.keyArrived(charKey('q'));
   EXPECT_THROW(stage.emitLine(""), JobAborted);
   EXPECT_EQ(stage.counters().savedLineCount, 0);
 }

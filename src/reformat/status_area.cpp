@@ -2,26 +2,16 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/text_file.h"
 #include "console/tones.h"
 
 namespace lf {
 
 void clearStatusRows(Console* console) {
-  for (int row = 19; row <= 21; ++row) {
-    console->screen->printLine(row, 1, repeatChar(39, 32));
+  for (int row = kStatusFirstRow; row <= kStatusLastRow; ++row) {
+    console->screen->printAt(row, 1, repeatChar(39, 32));
   }
 }
 
-void closeJobFiles(Console* console) {
-  console->files->closeFile(FileTable::kInputFile);
-  console->files->closeFile(FileTable::kOutputFile);
-}
-
-void alertBeep(Console* console) {
-  console->tones->playTone(1000, 1);
-  console->tones->playTone(1500, 2);
-  console->tones->playTone(1500, 1);
-}
+void alertBeep(Console* console) { playAlert(console->tones); }
 
 }  // namespace lf

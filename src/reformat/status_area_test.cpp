@@ -32,25 +32,6 @@ TEST(StatusAreaTest, ClearStatusRowsBlanksColumnsOneTo39OfRows19To21) {
   EXPECT_EQ(fake.screen.column(), 1);
 }
 
-TEST(StatusAreaTest, CloseJobFilesClosesWhicheverJobFileIsOpen) {
-  FakeConsole fake;
-  closeJobFiles(&fake.console);
-  fake.files.openForReading(1, "NULL:");
-  closeJobFiles(&fake.console);
-  EXPECT_FALSE(fake.files.isOpen(1));
-
-  fake.files.openForReading(1, "NULL:");
-  fake.files.openForWriting(2, "out.txt");
-  fake.files.writeLine(2, "kept");
-  closeJobFiles(&fake.console);
-  EXPECT_FALSE(fake.files.isOpen(1));
-  EXPECT_FALSE(fake.files.isOpen(2));
-  fake.files.openForReading(1, "out.txt");
-  std::string line;
-  fake.files.readLine(1, &line);
-  EXPECT_EQ(line, "kept");
-}
-
 TEST(StatusAreaTest, AlertBeepQueuesTheThreeTones) {
   FakeConsole fake;
   alertBeep(&fake.console);

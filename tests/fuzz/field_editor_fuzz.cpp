@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   keys.type(lf::charKey(13));
 
-  std::string result;
-  lf::editField(&console, initial, 7, column, width, result);
+  const std::string result = lf::editField(&console, initial, 7, column, width);
   lf::fuzz::check(result.size() <= static_cast<size_t>(width),
                   "the result fits the field");
   for (char c : result) {

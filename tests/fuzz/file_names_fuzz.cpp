@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     mapped = lf::hostPathFor(name, start);
   } catch (const lf::RunFailure& failure) {
-    lf::fuzz::check(failure.kind == 76, "a name fails only as path not found");
+    lf::fuzz::check(failure.kind == lf::FailureKind::PathNotFound,
+                    "a name fails only as path not found");
     return 0;
   }
   if (name.find("..") != std::string::npos || name.starts_with("/")) return 0;

@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::fuzz::check(pieces == whole, "the same keys in pieces as at once");
   lf::fuzz::check(!once.holding() && !split.holding(),
                   "nothing is held after the escape delay");
-  for (const lf::Key& key : whole) {
-    lf::fuzz::check(key.size() == 1 || (key.size() == 2 && key[0] == '\0'),
-                    "a key is one character or code 0 and a scan code");
+  for (lf::Key key : whole) {
+    lf::fuzz::check(!key.empty(), "every press is a key");
   }
   return 0;
 }

@@ -23,7 +23,7 @@ void FakeTones::waitForTones() { ++waits; }
 
 FakeKeySource::FakeKeySource(FakeClock* clock) : clock_(clock) {}
 
-void FakeKeySource::type(const Key& key, std::chrono::nanoseconds after) {
+void FakeKeySource::type(Key key, std::chrono::nanoseconds after) {
   Clock::Duration from = script_.empty() ? clock_->now() : script_.back().at;
   script_.push_back({from + after, key});
   idleWaited_ = {};
@@ -33,7 +33,7 @@ void FakeKeySource::typeText(std::string_view text) {
   for (char c : text) type(charKey(static_cast<uint8_t>(c)));
 }
 
-void FakeKeySource::typeNow(const Key& key) {
+void FakeKeySource::typeNow(Key key) {
   immediate_.push_back(key);
   idleWaited_ = {};
 }
@@ -68,7 +68,7 @@ void FakeKeySource::waitForInput(Keyboard* keyboard,
   service(keyboard);
 }
 
-void FakeKeySource::deliver(Keyboard* keyboard, const Key& key) {
+void FakeKeySource::deliver(Keyboard* keyboard, Key key) {
   delivered.push_back(key);
   idleWaited_ = {};
   keyboard->keyArrived(key);

@@ -73,13 +73,13 @@ class FakeKeySource : public KeySource {
   explicit FakeKeySource(FakeClock* clock);
 
   /// `key` arrives `after` the previous scripted key (or after now).
-  void type(const Key& key,
+  void type(Key key,
             std::chrono::nanoseconds after = std::chrono::milliseconds(1));
   /// Each character of `text` as a key, one millisecond apart.
   void typeText(std::string_view text);
   /// `key` arrives at the next keyboard operation on the program's thread,
   /// so it lands between two check points.
-  void typeNow(const Key& key);
+  void typeNow(Key key);
   bool exhausted() const { return script_.empty() && immediate_.empty(); }
 
   void service(Keyboard* keyboard) override;
@@ -95,7 +95,7 @@ class FakeKeySource : public KeySource {
     Clock::Duration at;
     Key key;
   };
-  void deliver(Keyboard* keyboard, const Key& key);
+  void deliver(Keyboard* keyboard, Key key);
 
   FakeClock* clock_;
   std::deque<Scripted> script_;

@@ -38,7 +38,7 @@ const std::map<std::string, Key, std::less<>>& namedKeys() {
 void typeScript(FakeKeySource* keys, std::string_view script) {
   std::chrono::milliseconds gap{1};
   bool now = false;
-  auto deliver = [&](const Key& key) {
+  auto deliver = [&](Key key) {
     if (now) {
       keys->typeNow(key);
     } else {

@@ -74,9 +74,9 @@ class Demo {
   [[noreturn]] void idle() {
     for (;;) {
       Key key = waitForKey();
-      if (key == "q") console_.endProgram();
-      if (key == "b") screen_.printText("\a");
-      if (key == "c") {
+      if (key == charKey('q')) console_.endProgram();
+      if (key == charKey('b')) screen_.printText("\a");
+      if (key == charKey('c')) {
         // Not null, which a sanitizer would report before the store: an
         // address of the first page, which is never mapped, read from a
         // volatile so that no compiler knows it.
@@ -105,7 +105,7 @@ class Demo {
     }
     for (;;) {
       std::string codes;
-      for (char c : waitForKey()) {
+      for (char c : waitForKey().text()) {
         codes += " " + std::to_string(static_cast<unsigned char>(c));
       }
       show(codes);
