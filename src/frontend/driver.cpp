@@ -8,7 +8,7 @@
 #include "console/run_failure.h"
 #include "console/screen.h"
 #include "console/text_file.h"
-#include "frontend/screens.h"
+#include "frontend/form_screens.h"
 #include "frontend/settings_entry.h"
 #include "host/keyboard_wait.h"
 #include "reformat/job_failures.h"

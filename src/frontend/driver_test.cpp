@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "frontend/screens.h"
+#include "frontend/form_screens.h"
 #include "support/fake_console.h"
 
 namespace lf {

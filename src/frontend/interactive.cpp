@@ -14,7 +14,7 @@
 #include "console/tone_player.h"
 #include "console/tone_sink.h"
 #include "frontend/driver.h"
-#include "frontend/screen_devices.h"
+#include "frontend/interactive_devices.h"
 #include "host/keyboard_wait.h"
 #include "host/system_files.h"
 #include "host/terminal.h"
@@ -112,7 +112,7 @@ int runInteractive(const CommandLine& line) {
   real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
   Screen screen(real.display(), real.tones.get());
   Keyboard keyboard(real.keySource());
-  ScreenDevices devices(&screen, &keyboard);
+  InteractiveDevices devices(&screen, &keyboard);
   KeyboardWait wait(&keyboard);
   SystemFiles hostFiles(HostAccess{nullptr, &wait});
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),

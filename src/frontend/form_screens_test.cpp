@@ -1,4 +1,4 @@
-#include "frontend/screens.h"
+#include "frontend/form_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ void expectTexts(const FakeConsole& fake, const std::vector<Text>& texts) {
   }
 }
 
-class ScreensTest : public testing::Test {
+class FormScreensTest : public testing::Test {
  protected:
-  ScreensTest() {
+  FormScreensTest() {
     fake.screen.setScreenWidth(40);
     fake.screen.setColours(14, 1, 1);
     fake.screen.clearScreen();
@@ -42,7 +42,7 @@ class ScreensTest : public testing::Test {
   FakeConsole fake;
 };
 
-TEST_F(ScreensTest, NoticeScreenLines) {
+TEST_F(FormScreensTest, NoticeScreenLines) {
   showNotice(&fake.console);
   const std::string blank(40, ' ');
   expectTexts(fake, {{10, 12, std::string(screen_text::kPayeeName), 14, 1},
@@ -54,7 +54,7 @@ TEST_F(ScreensTest, NoticeScreenLines) {
   }
 }
 
-TEST_F(ScreensTest, MainFormWithEmptySettings) {
+TEST_F(FormScreensTest, MainFormWithEmptySettings) {
   drawMainForm(&fake.console, FormAnswers{});
   const std::string rule(40, static_cast<char>(205));
   const std::string bar(40, ' ');
@@ -81,7 +81,7 @@ TEST_F(ScreensTest, MainFormWithEmptySettings) {
   EXPECT_EQ(fake.screen.rowText(9).substr(3), std::string(37, ' '));
 }
 
-TEST_F(ScreensTest, MainFormShowsSettingsRightAfterTheirPrompts) {
+TEST_F(FormScreensTest, MainFormShowsSettingsRightAfterTheirPrompts) {
   FormAnswers settings;
   settings.inputPath = "C:\\DOCS\\IN.TXT";
   settings.outputPath = "out.txt";
@@ -94,7 +94,7 @@ TEST_F(ScreensTest, MainFormShowsSettingsRightAfterTheirPrompts) {
                      {17, 31, "N", 14, 1}});
 }
 
-TEST_F(ScreensTest, ConfigurableTextsFitTheirRows) {
+TEST_F(FormScreensTest, ConfigurableTextsFitTheirRows) {
   for (std::string_view payee :
        {screen_text::kPayeeName, screen_text::kPayeeStreet,
         screen_text::kPayeeTown}) {

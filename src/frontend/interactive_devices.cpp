@@ -1,4 +1,4 @@
-#include "frontend/screen_devices.h"
+#include "frontend/interactive_devices.h"
 
 #include <chrono>
 #include <string>
@@ -80,14 +80,14 @@ class ScreenDeviceOutput : public ByteOutput {
 
 }  // namespace
 
-ScreenDevices::ScreenDevices(Screen* screen, Keyboard* keyboard)
+InteractiveDevices::InteractiveDevices(Screen* screen, Keyboard* keyboard)
     : screen_(screen), keyboard_(keyboard) {}
 
-std::unique_ptr<ByteInput> ScreenDevices::openKeyboard() {
+std::unique_ptr<ByteInput> InteractiveDevices::openKeyboard() {
   return std::make_unique<KeyboardDeviceInput>(keyboard_);
 }
 
-std::unique_ptr<ByteOutput> ScreenDevices::openScreen() {
+std::unique_ptr<ByteOutput> InteractiveDevices::openScreen() {
   return std::make_unique<ScreenDeviceOutput>(screen_);
 }
 

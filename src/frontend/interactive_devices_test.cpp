@@ -1,4 +1,4 @@
-#include "frontend/screen_devices.h"
+#include "frontend/interactive_devices.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +7,19 @@
 namespace lf {
 namespace {
 
-class ScreenDevicesTest : public testing::Test {
+class InteractiveDevicesTest : public testing::Test {
  protected:
-  ScreenDevicesTest() {
+  InteractiveDevicesTest() {
     fake.screen.setScreenWidth(40);
     fake.screen.setColours(14, 1, 1);
     fake.screen.clearScreen();
   }
   FakeConsole fake;
-  ScreenDevices devices{&fake.screen, &fake.keyboard};
+  InteractiveDevices devices{&fake.screen, &fake.keyboard};
   FileTable files{&devices, &fake.hostFiles, fake.directory};
 };
 
-TEST_F(ScreenDevicesTest, ScreenPrintsEachLineAtTheCurrentPosition) {
+TEST_F(InteractiveDevicesTest, ScreenPrintsEachLineAtTheCurrentPosition) {
   files.openForWriting(2, "scrn:");
   fake.screen.moveTo(5, 10);
   files.writeLine(2, "first");
@@ -33,7 +33,7 @@ TEST_F(ScreenDevicesTest, ScreenPrintsEachLineAtTheCurrentPosition) {
   EXPECT_EQ(fake.screen.column(), 1);
 }
 
-TEST_F(ScreenDevicesTest, KeyboardDeliversTypedLinesWithoutEcho) {
+TEST_F(InteractiveDevicesTest, KeyboardDeliversTypedLinesWithoutEcho) {
   fake.keys.typeText("ab c\r");
   fake.keys.type(scanKey(scan::kLeft));
   fake.keys.typeText("\rd\r");

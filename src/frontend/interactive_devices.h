@@ -14,9 +14,9 @@ class Screen;
 /// the colours in force. The keyboard device delivers the keys typed,
 /// without echo: Enter ends a line, Ctrl-Z ends the input, keys without a
 /// character are dropped.
-class ScreenDevices : public ConsoleDevices {
+class InteractiveDevices : public ConsoleDevices {
  public:
-  ScreenDevices(Screen* screen, Keyboard* keyboard);
+  InteractiveDevices(Screen* screen, Keyboard* keyboard);
 
   std::unique_ptr<ByteInput> openKeyboard() override;
   std::unique_ptr<ByteOutput> openScreen() override;

@@ -1,4 +1,4 @@
-#include "frontend/screens.h"
+#include "frontend/form_screens.h"
 
 #include <string>
 
