@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -85,13 +84,8 @@ TEST(BatchSignalsTest, AReadStopsAtTheFirstSignalAWriteOnlyAtAFurtherOne) {
 
 // Whether thread `tid` of this process is asleep in a system call.
 bool asleep(pid_t tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The state follows the command name, which is in parentheses.
-  size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() &&
-         line[close + 2] == 'S';
+  return test::procState("/proc/self/task/" + std::to_string(tid) + "/stat") ==
+         'S';
 }
 
 TEST(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {

@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "support/test_support.h"
 
 namespace lf::e2e {
 
@@ -391,13 +391,8 @@ void PtyTerminal::sendSignal(int signal) {
 
 bool PtyTerminal::stopped() const {
   if (programPid_ <= 0 || reaped_) return false;
-  std::ifstream stat("/proc/" + std::to_string(programPid_) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The state follows the command name, which is in parentheses.
-  size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() &&
-         line[close + 2] == 'T';
+  return test::procState("/proc/" + std::to_string(programPid_) + "/stat") ==
+         'T';
 }
 
 void PtyTerminal::resize(int rows, int columns) {

@@ -62,6 +62,16 @@ std::string TempDir::read(std::string_view name) const {
   return readFile(path_ / name);
 }
 
+char procState(const std::filesystem::path& statPath) {
+  std::ifstream stat(statPath);
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which is in parentheses.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return 0;
+  return line[close + 2];
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;

@@ -35,6 +35,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// The state letter the kernel shows in `statPath` (a /proc/.../stat
+/// file): 'S' asleep, 'T' stopped and so on; 0 when it cannot be read.
+char procState(const std::filesystem::path& statPath);
+
 /// The bytes of a file.
 std::string readFile(const std::filesystem::path& path);
 
