@@ -187,7 +187,8 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->format = outputFormatFor(
       input && input->input ? input->format : TextFormat{}, settings_.format);
   if (settings_.buffering == OutputBuffering::Gathered) {
-    auto gathered = std::make_unique<GatheredOutput>(std::move(output));
+    auto gathered =
+        std::make_unique<GatheredOutput>(std::move(output), kGatheredSize);
     file->gathered = gathered.get();
     output = std::move(gathered);
   }

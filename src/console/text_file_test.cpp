@@ -364,8 +364,9 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
   std::string expected;
   for (int i = 0; i < 10000; ++i) {
     // One line larger than a whole gathered block keeps its place.
-    std::string text =
-        i == 5000 ? std::string(200 * 1024, 'L') : "line " + std::to_string(i);
+    std::string text = i == 5000
+                           ? std::string(FileTable::kGatheredSize + 1024, 'L')
+                           : "line " + std::to_string(i);
     gathered.writeLine(2, text);
     expected += text + "\r\n";
   }
