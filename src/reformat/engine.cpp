@@ -57,10 +57,11 @@ struct PcRules {
   static bool wider(std::string_view text, size_t margin) {
     return text.size() > margin;
   }
-  // The last blank at or before column margin + 1; the text is longer than
-  // the margin, so all of those columns exist.
-  static std::optional<size_t> findBreak(std::string_view text, size_t margin) {
-    const void* blank = memrchr(text.data(), ' ', margin + 1);
+  // The last blank at or before column `scanStart`; the text is longer
+  // than the margin, so all of those columns exist.
+  static std::optional<size_t> findBreak(std::string_view text,
+                                         size_t scanStart) {
+    const void* blank = memrchr(text.data(), ' ', scanStart);
     if (blank == nullptr) return std::nullopt;
     return static_cast<size_t>(static_cast<const char*>(blank) - text.data());
   }
@@ -111,8 +112,10 @@ class Utf8TextRules {
     }
     return false;
   }
-  std::optional<size_t> findBreak(std::string_view text, size_t margin) {
-    return rules_->findBreak(text, margin);
+  // The break whose text before it fits in the columns before
+  // `scanStart`.
+  std::optional<size_t> findBreak(std::string_view text, size_t scanStart) {
+    return rules_->findBreak(text, scanStart - 1);
   }
   size_t firstWordEnd(std::string_view text) {
     return rules_->firstWordEnd(text);
@@ -285,7 +288,8 @@ void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
   // The pieces before `text` have been handed on; it is never copied but
   // for the short rest that is carried.
   while (rules.wider(text, margin)) {
-    std::optional<size_t> cut = rules.findBreak(text, margin);
+    std::optional<size_t> cut =
+        rules.findBreak(text, static_cast<size_t>(settings_.breakScanStart()));
     if (!cut) {
       // No place to break within the margin: the first word is the long
       // one.
