@@ -42,10 +42,10 @@ void JobOutputStage::emitLine(std::string_view outLine) {
   if (!console_->keyboard->readKey().empty()) abortJob();
   if (outLine.empty()) return;
   ++counters_.savedLineCount;
-  savedCountChanged_ = true;
-  // Shown once written, so that a frame never shows a line that a kill
-  // would leave out of the file.
   console_->files->writeLine(FileTable::kOutputFile, outLine);
+  // Shown once written, so that no frame, not even one drawn while the
+  // write waits, shows a line that a kill would leave out of the file.
+  savedCountChanged_ = true;
   console_->screen->lateTextChanged(this);
 }
 
