@@ -6,16 +6,22 @@ the same frame as "Finished!" or the next one.
 Every output line is handed to the operating system with its own write
 call before the next key test, so the floor is a tiny program that makes
 the same write calls (the same number, of the same sizes) to a file.
+
+The floor itself moves by a third between runs on a busy machine, so job
+and floor alternate, RUNS times each, and the target is judged on the
+median of the ratios of each job to the floor run right after it.
 """
 
 import os
 import select
+import statistics
 import subprocess
 import time
 
 import ptyrun
 
-TARGET_FLOOR_RATIO = 1.5
+TARGET_FLOOR_RATIO = 1.2
+RUNS = 5
 TARGET_TERMINAL_BYTES = 1_000_000
 TIMEOUT_SECONDS = 600
 
@@ -73,8 +79,7 @@ def remove_file(path):
         os.remove(path)
 
 
-def floor_seconds(out_dir, lines_file):
-    program = build_floor(out_dir)
+def floor_seconds(program, out_dir, lines_file):
     output = os.path.join(out_dir, "write_floor.out")
     remove_file(output)
     result = subprocess.run([program, lines_file, output], check=True,
@@ -149,27 +154,47 @@ def run_job(program, corpus, out_dir):
 
 
 def report(build_dir, corpus, out_dir, fmt_seconds):
-    """Runs and prints the interactive job against its floor; True when both
-    targets are met."""
+    """Runs and prints the interactive job against its floor, alternating;
+    True when both targets are met."""
     program = os.path.abspath(os.path.join(build_dir, "linefitter"))
     if not os.access(program, os.X_OK):
         print("interactive job: linefitter not built in %s" % build_dir)
         return False
-    seconds, terminal_bytes, output, status = run_job(program, corpus,
-                                                      out_dir)
-    floor = floor_seconds(out_dir, output)
+    floor_program = build_floor(out_dir)
     megabytes = os.path.getsize(corpus) / 1e6
-    print("%-25s %8.3f s %10.1f" % ("interactive job", seconds,
-                                    megabytes / seconds))
-    print("%-25s %8.3f s %10.1f" % ("write floor", floor, megabytes / floor))
+    ratios = []
+    most_bytes = 0
+    worst_status = 0
+    for run in range(1, RUNS + 1):
+        seconds, terminal_bytes, output, status = run_job(program, corpus,
+                                                          out_dir)
+        floor = floor_seconds(floor_program, out_dir, output)
+        ratios.append(seconds / floor)
+        most_bytes = max(most_bytes, terminal_bytes)
+        worst_status = worst_status or status
+        print("interactive job run %d   %8.3f s %10.1f   floor %8.3f s "
+              "%10.1f   %.2fx" % (run, seconds, megabytes / seconds, floor,
+                                   megabytes / floor, ratios[-1]))
     if fmt_seconds:
         print("%-25s %8.3f s %10.1f" % ("fmt -w 60", fmt_seconds,
                                         megabytes / fmt_seconds))
-    ratio = seconds / floor
+    ratio = statistics.median(ratios)
     ratio_met = ratio <= TARGET_FLOOR_RATIO
-    bytes_met = terminal_bytes < TARGET_TERMINAL_BYTES
-    print("interactive job: %.2fx the floor, target <= %.1fx: %s; %d bytes "
-          "to the terminal, target < 1 MB: %s; exit status %d" % (
-              ratio, TARGET_FLOOR_RATIO, "met" if ratio_met else "MISSED",
-              terminal_bytes, "met" if bytes_met else "MISSED", status))
-    return ratio_met and bytes_met and status == 0
+    bytes_met = most_bytes < TARGET_TERMINAL_BYTES
+    print("interactive job: median %.2fx the floor (%.2fx to %.2fx over %d "
+          "alternating runs), target <= %.1fx: %s; at most %d bytes to the "
+          "terminal, target < 1 MB: %s; exit status %d" % (
+              ratio, min(ratios), max(ratios), RUNS, TARGET_FLOOR_RATIO,
+              "met" if ratio_met else "MISSED", most_bytes,
+              "met" if bytes_met else "MISSED", worst_status))
+    return ratio_met and bytes_met and worst_status == 0
+
+
+if __name__ == "__main__":
+    # usage: bench/interactive_job.py BUILD_DIR, on the corpus that
+    # bench/compare made in bench/out/.
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "out")
+    sys.exit(0 if report(sys.argv[1], os.path.join(out, "corpus-v1.txt"),
+                         out, None) else 1)

@@ -14,6 +14,10 @@ class Display {
   virtual bool hasTextMode(int columns) = 0;
   /// The model changed. Cheap: called for every write.
   virtual void screenChanged(const Screen& screen) = 0;
+  /// Whether the display draws in frames of its own pacing and has the
+  /// screen write its late text before each one. A display that does not
+  /// has late text written at every change.
+  virtual bool pacesFrames() const { return false; }
 };
 
 }  // namespace lf

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "console/display.h"
+#include "console/late_text.h"
 #include "console/run_failure.h"
 #include "console/tones.h"
 
@@ -127,6 +128,24 @@ void Screen::printAt(int row, int column, std::string_view text) {
   moveTo(row, column);
   printText(text);
   endLine();
+}
+
+void Screen::lateTextChanged(LateText* late) {
+  if (display_->pacesFrames()) {
+    late_ = late;
+    changed();
+  } else {
+    late->writeLate();
+  }
+}
+
+void Screen::writeLateText() const {
+  if (late_ != nullptr) late_->writeLate();
+}
+
+void Screen::endLateText() {
+  writeLateText();
+  late_ = nullptr;
 }
 
 std::string Screen::rowText(int row) const {

@@ -8,6 +8,7 @@
 namespace lf {
 
 class Display;
+class LateText;
 class Tones;
 
 /// One character cell of the PC text screen.
@@ -72,6 +73,16 @@ class Screen {
   /// `printText(text)`, `endLine()`, with their effects and failures, in
   /// one call.
   void printAt(int row, int column, std::string_view text);
+  /// `late`'s text changed. For a display that paces its frames it becomes
+  /// the screen's late text, until `endLateText`, and the display is told
+  /// as of any change; any other display has it written at once.
+  void lateTextChanged(LateText* late);
+  /// Has the late text, if any, write its changes; a display that paces its
+  /// frames calls this before it draws. Its writes are changes of the
+  /// screen as any other.
+  void writeLateText() const;
+  /// Writes the late text, if any, and forgets it.
+  void endLateText();
 
   int width() const { return width_; }
   int row() const { return row_; }
@@ -110,6 +121,7 @@ class Screen {
   uint8_t background_ = 0;
   int border_ = 0;
   bool scrollHeld_ = false;
+  LateText* late_ = nullptr;
   std::vector<Cell> cells_;  // kRows * kStoredColumns, row-major
 };
 

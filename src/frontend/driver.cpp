@@ -72,8 +72,11 @@ void Driver::runJob() {
     }
   } catch (const JobAborted&) {
   } catch (const WordTooLong&) {
+    output_.stopProgress();
     handleFailure(onWordTooLong);
   } catch (const RunFailure& failure) {
+    // The last counts are shown before the status rows are written again.
+    output_.stopProgress();
     lastFailureKind_ = failure.kind;
     if (!failureHandlingInForce_) {
       console_->reportFailure(failure, kJobLoopPlace);
@@ -103,6 +106,7 @@ void Driver::openJobFiles() {
 
 void Driver::finishJob() {
   engine_.finishInput();
+  output_.stopProgress();
   closeJobFiles(console_);
   Screen* screen = console_->screen;
   screen->setColours(form_colours::kHighlight);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -147,10 +148,14 @@ class DescriptorOutput : public ByteOutput {
   }
 
   // Joined in a buffer that only grows, for one plain write: a line is
-  // short, and copying it costs less than a gathering write.
+  // short, and copying it costs less than a gathering write. Copied as
+  // bytes: this runs for every line of a job.
   void write(std::string_view text, std::string_view end) override {
-    joined_.assign(text).append(end);
-    write(std::string_view(joined_));
+    const size_t size = text.size() + end.size();
+    if (joined_.size() < size) joined_.resize(size);
+    std::memcpy(joined_.data(), text.data(), text.size());
+    std::memcpy(joined_.data() + text.size(), end.data(), end.size());
+    write(std::string_view(joined_.data(), size));
   }
 
   void close() override { fd_.close(); }

@@ -1,6 +1,9 @@
 #include "host/terminal.h"
 
 #include <curses.h>
+// A curses macro that would hide Screen::border; this file draws no curses
+// borders.
+#undef border
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -14,6 +17,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/screen.h"
 #include "host/terminal_database.h"
 #include "host/terminal_key_reader.h"
 #include "host/terminal_painter.h"
@@ -25,6 +29,12 @@ namespace {
 
 constexpr int kMinColumns = 40;
 constexpr int kMinRows = TerminalPainter::kMinRows;
+
+// Clears a flag on every way out of a scope, a thrown exit included.
+struct ClearOnExit {
+  bool* flag;
+  ~ClearOnExit() { *flag = false; }
+};
 
 const char* capability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
@@ -151,7 +161,7 @@ bool Terminal::hasTextMode(int columns) {
 void Terminal::screenChanged(const Screen& screen) {
   screen_ = &screen;
   dirty_ = true;
-  if (frameDue_.load(std::memory_order_relaxed)) draw();
+  if (!writingLateText_ && frameDue_.load(std::memory_order_relaxed)) draw();
 }
 
 void Terminal::service(Keyboard* keyboard) {
@@ -224,14 +234,16 @@ void Terminal::draw() {
   // are where its signals and resizes are seen.
   if (!actingOnNotes_ && signalNotesPending()) {
     actingOnNotes_ = true;
-    struct Done {
-      bool* acting;
-      ~Done() { *acting = false; }
-    } done{&actingOnNotes_};
+    ClearOnExit done{&actingOnNotes_};
     actOnNotes();
     if (!dirty_) return;  // acting on them painted the screen
   }
   if (!open_ || screen_ == nullptr || !terminalRestoreArmed()) return;
+  {
+    writingLateText_ = true;
+    ClearOnExit done{&writingLateText_};
+    screen_->writeLateText();
+  }
   painter_->paint(*screen_);
   dirty_ = false;
   // The next frame waits for the timer that this byte starts; until then a

@@ -57,6 +57,8 @@ class Terminal : public Display, public KeySource {
   bool hasTextMode(int columns) override;
   /// Draws when a frame is due.
   void screenChanged(const Screen& screen) override;
+  /// True: the screen's late text is written before each frame.
+  bool pacesFrames() const override { return true; }
   /// Draws when a frame is due, rings a requested bell, and acts on noted
   /// signals (may throw ProgramExit). Atomics only when nothing is due.
   void service(Keyboard* keyboard) override;
@@ -85,6 +87,9 @@ class Terminal : public Display, public KeySource {
   bool utf8_ = false;
   // Set while noted signals are acted on, which draws.
   bool actingOnNotes_ = false;
+  // Set while the screen's late text is written for the frame being drawn,
+  // whose changes that frame shows.
+  bool writingLateText_ = false;
   // Set by the key reader's frame timer, cleared by every frame.
   std::atomic<bool> frameDue_{true};
   std::atomic<bool> bellRequested_{false};

@@ -30,17 +30,34 @@ void JobOutputStage::showProgressLabels() {
   screen->printAt(kHintRow, 8, "*PRESS ANY KEY TO ESCAPE*");
 }
 
+void JobOutputStage::stopProgress() { console_->screen->endLateText(); }
+
 void JobOutputStage::countInputLine() {
   ++counters_.inputLineCount;
-  showCount(kProcessingRow, counters_.inputLineCount);
+  inputCountChanged_ = true;
+  console_->screen->lateTextChanged(this);
 }
 
 void JobOutputStage::emitLine(std::string_view outLine) {
   if (!console_->keyboard->readKey().empty()) abortJob();
   if (outLine.empty()) return;
   ++counters_.savedLineCount;
-  showCount(kSavedRow, counters_.savedLineCount);
   console_->files->writeLine(FileTable::kOutputFile, outLine);
+  // Shown once written, so that no frame, not even one drawn while the
+  // write waits, shows a line that a kill would leave out of the file.
+  savedCountChanged_ = true;
+  console_->screen->lateTextChanged(this);
+}
+
+void JobOutputStage::writeLate() {
+  if (inputCountChanged_) {
+    inputCountChanged_ = false;
+    showCount(kProcessingRow, counters_.inputLineCount);
+  }
+  if (savedCountChanged_) {
+    savedCountChanged_ = false;
+    showCount(kSavedRow, counters_.savedLineCount);
+  }
 }
 
 void JobOutputStage::showCount(int row, int64_t count) {
@@ -50,6 +67,7 @@ void JobOutputStage::showCount(int row, int64_t count) {
 void JobOutputStage::resetCounters() { counters_ = Counters{}; }
 
 void JobOutputStage::abortJob() {
+  stopProgress();
   clearStatusRows(console_);
   closeJobFiles(console_);
   engine_->discardHeldText();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/late_text.h"
 #include "reformat/counters.h"
 #include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
@@ -19,9 +20,16 @@ struct JobAborted {};
 
 /// The output stage of the interactive job and its progress: the progress
 /// display in the status area, one non-waiting key test before every
-/// output line (any key aborts the job), then the line counted on the
-/// screen and written to the output file. Owns the job's counters.
-class JobOutputStage : public OutputStage, public InputProgress {
+/// output line (any key aborts the job), then the line counted, written to
+/// the output file and its count shown. Owns the job's counters.
+///
+/// The counts are the screen's late text until `stopProgress`: each is
+/// printed, as one print statement in the colours then in force, when the
+/// display shows the screen, and only when it changed since it was last
+/// printed.
+class JobOutputStage : public OutputStage,
+                       public InputProgress,
+                       private LateText {
  public:
   /// `engine` is the one whose held text an abort discards; the counts
   /// start from `from`.
@@ -31,14 +39,18 @@ class JobOutputStage : public OutputStage, public InputProgress {
   /// labels in them and the escape hint in yellow on blue, and leaves the
   /// colours at yellow on blue.
   void showProgressLabels();
-  /// Adds 1 to `inputLineCount` and shows it on row 19.
+  /// Prints the counts that changed since they were last printed and shows
+  /// them no more: called before anything else writes to the status rows.
+  void stopProgress();
+  /// Adds 1 to `inputLineCount`, shown on row 19.
   void countInputLine() override;
   /// Tests the keyboard once without waiting: a waiting key is consumed and
   /// the job is aborted (throws JobAborted). Otherwise a non-empty line is
-  /// counted, shown on row 21 and written with its line end.
+  /// counted, written with its line end and its count shown on row 21; a
+  /// failed write leaves it counted.
   void emitLine(std::string_view outLine) override;
-  /// Clears the status rows, closes both job files, has the engine discard
-  /// its held text and throws JobAborted.
+  /// Stops the progress, clears the status rows, closes both job files, has
+  /// the engine discard its held text and throws JobAborted.
   [[noreturn]] void abortJob();
   /// The lines read and saved in the current job.
   const Counters& counters() const { return counters_; }
@@ -46,12 +58,16 @@ class JobOutputStage : public OutputStage, public InputProgress {
   void resetCounters();
 
  private:
+  void writeLate() override;
   /// Prints `count` at `row` (19 or 21), column 28, as one print statement.
   void showCount(int row, int64_t count);
 
   Console* console_;
   Engine* engine_;
   Counters counters_;
+  // The counts that changed since they were last printed.
+  bool inputCountChanged_ = false;
+  bool savedCountChanged_ = false;
 };
 
 }  // namespace lf

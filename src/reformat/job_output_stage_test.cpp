@@ -7,6 +7,7 @@
 #include "reformat/counters.h"
 #include "reformat/engine.h"
 #include "reformat/engine_settings.h"
+#include "reformat/status_area.h"
 #include "support/fake_console.h"
 #include "support/test_support.h"
 
@@ -63,9 +64,9 @@ struct StageWithEngine {
 };
 
 TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
-  // The stage writes only the cells that change; the screen must end up as
-  // full prints of both counts would leave it, also when something else
-  // changes the screen between two counts.
+  // The screen must end up as full prints of both counts would leave it,
+  // also when something else changes the screen between two counts, and
+  // with a display that paces its frames, at each frame.
   struct Disturbance {
     const char* name;
     std::function<void(Screen&)> apply;
@@ -90,50 +91,85 @@ TEST(JobOutputStageCountTest, ShowsEachCountAsAPrintStatementWould) {
          s.setColours(14, 1, 1);
        }},
   };
-  for (int64_t first :
-       {int64_t{1}, int64_t{95}, int64_t{999'995}, int64_t{4'294'967'290},
-        // Grows past the row's end: then the count wraps.
-        int64_t{99'999'999'997}}) {
-    for (const Disturbance& disturbance : disturbances) {
-      SCOPED_TRACE(testing::Message() << first << ", " << disturbance.name);
-      FakeConsole fake;
-      FakeConsole reference;
-      StageWithEngine rig(&fake, Counters{first - 1, first - 1});
-      JobOutputStage& stage = rig.stage;
-      fake.files.openForWriting(2, "NULL:");
-      for (FakeConsole* f : {&fake, &reference}) {
-        f->screen.setScreenWidth(40);
-        f->screen.setColours(15, 1, 1);
-        // A count in other colours is left from before.
-        f->screen.moveTo(19, 28);
-        f->screen.printNumber(first + 7);
-        f->screen.endLine();
-        f->screen.setColours(14, 1, 1);
-      }
-      for (int64_t count = first; count < first + 10; ++count) {
-        if (count == first + 5) {
-          disturbance.apply(fake.screen);
-          disturbance.apply(reference.screen);
+  for (bool paced : {false, true}) {
+    for (int64_t first :
+         {int64_t{1}, int64_t{95}, int64_t{999'995}, int64_t{4'294'967'290},
+          // Grows past the row's end: then the count wraps.
+          int64_t{99'999'999'997}}) {
+      for (const Disturbance& disturbance : disturbances) {
+        SCOPED_TRACE(testing::Message() << first << ", " << disturbance.name
+                                        << (paced ? ", paced" : ""));
+        FakeConsole fake;
+        fake.display.paced = paced;
+        FakeConsole reference;
+        StageWithEngine rig(&fake, Counters{first - 1, first - 1});
+        JobOutputStage& stage = rig.stage;
+        fake.files.openForWriting(2, "NULL:");
+        for (FakeConsole* f : {&fake, &reference}) {
+          f->screen.setScreenWidth(40);
+          f->screen.setColours(15, 1, 1);
+          // A count in other colours is left from before.
+          f->screen.moveTo(19, 28);
+          f->screen.printNumber(first + 7);
+          f->screen.endLine();
+          f->screen.setColours(14, 1, 1);
         }
-        stage.countInputLine();
-        stage.emitLine("x");
-        for (int row : {19, 21}) {
-          reference.screen.moveTo(row, 28);
-          reference.screen.printNumber(count);
-          reference.screen.endLine();
-        }
-        for (int row = 1; row <= Screen::kRows; ++row) {
-          for (int column = 1; column <= 40; ++column) {
-            ASSERT_EQ(fake.screen.cell(row, column),
-                      reference.screen.cell(row, column))
-                << "count " << count << ", row " << row << ", column "
-                << column;
+        for (int64_t count = first; count < first + 10; ++count) {
+          if (count == first + 5) {
+            disturbance.apply(fake.screen);
+            disturbance.apply(reference.screen);
           }
+          stage.countInputLine();
+          stage.emitLine("x");
+          if (paced) {
+            // Not one digit is written before the frame.
+            for (int row : {19, 21}) {
+              ASSERT_EQ(fake.screen.rowText(row),
+                        reference.screen.rowText(row));
+            }
+            fake.screen.writeLateText();
+          }
+          for (int row : {19, 21}) {
+            reference.screen.moveTo(row, 28);
+            reference.screen.printNumber(count);
+            reference.screen.endLine();
+          }
+          for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int column = 1; column <= 40; ++column) {
+              ASSERT_EQ(fake.screen.cell(row, column),
+                        reference.screen.cell(row, column))
+                  << "count " << count << ", row " << row << ", column "
+                  << column;
+            }
+          }
+          ASSERT_EQ(fake.screen.row(), reference.screen.row());
+          ASSERT_EQ(fake.screen.column(), reference.screen.column());
         }
-        ASSERT_EQ(fake.screen.row(), reference.screen.row());
-        ASSERT_EQ(fake.screen.column(), reference.screen.column());
       }
     }
+  }
+}
+
+TEST(JobOutputStageCountTest, StoppedProgressShowsTheLastCountsAndNoMore) {
+  // The job's end writes the status rows again; a later frame must not
+  // bring back a count over them.
+  FakeConsole fake;
+  fake.display.paced = true;
+  StageWithEngine rig(&fake, Counters{});
+  fake.files.openForWriting(2, "NULL:");
+  fake.screen.setScreenWidth(40);
+  rig.stage.showProgressLabels();
+  rig.stage.countInputLine();
+  rig.stage.emitLine("x");
+  rig.stage.countInputLine();
+  EXPECT_EQ(fake.textAt(19, 28, 4), "    ");
+  rig.stage.stopProgress();
+  EXPECT_EQ(fake.textAt(19, 28, 4), " 2  ");
+  EXPECT_EQ(fake.textAt(21, 28, 4), " 1  ");
+  clearStatusRows(&fake.console);
+  fake.screen.writeLateText();
+  for (int row : {19, 20, 21}) {
+    EXPECT_EQ(fake.screen.rowText(row).substr(0, 39), std::string(39, ' '));
   }
 }
 

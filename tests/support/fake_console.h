@@ -38,8 +38,11 @@ class FakeDisplay : public Display {
  public:
   bool hasTextMode(int columns) override;
   void screenChanged(const Screen& screen) override;
+  bool pacesFrames() const override { return paced; }
 
   bool has40Columns = true;
+  /// Set: late text waits for `Screen::writeLateText`, as a frame has it.
+  bool paced = false;
   int changes = 0;
 };
 
