@@ -91,7 +91,9 @@ TEST_F(WindowTest, RunsAJobTypedOnItsKeyboardInThePcColours) {
   EXPECT_EQ(readFile("OUT.TXT"),
             "Line one of text continues here.\r\n   Second paragraph.\r\n");
 
-  ASSERT_TRUE(session->keys({"n"}));
+  // The window closes on the key's press, and xdotool's release may then
+  // find it gone and fail: the exit status is what shows the key came.
+  session->keys({"n"});
   EXPECT_EQ(session->exitStatus(), 0) << session->errors();
 }
 
