@@ -54,12 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // fits. A line feed comes only after a carriage return, so that the only
   // character inside a line that trimming takes is the blank, which is also
   // the only one that parts words.
-  std::string bytes;
-  for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
-    static constexpr const char* kAlphabet[] = {
-        "a", "b", "c", "d", "e", "f", " ", " ", ".", "\r\n", "\r", "\r\n\n"};
-    bytes += kAlphabet[b % std::size(kAlphabet)];
-  }
+  static constexpr std::string_view kAlphabet[] = {
+      "a", "b", "c", "d", "e", "f", " ", " ", ".", "\r\n", "\r", "\r\n\n"};
+  const std::string bytes = lf::fuzz::consumePieces(&provider, kAlphabet);
 
   lf::FakeConsoleDevices devices;
   lf::SystemFiles hostFiles;

@@ -70,4 +70,13 @@ std::string biased(const std::vector<uint8_t>& bytes, uint8_t from,
   return text;
 }
 
+std::string consumePieces(FuzzedDataProvider* provider,
+                          std::span<const std::string_view> pieces) {
+  std::string text;
+  for (uint8_t b : provider->ConsumeRemainingBytes<uint8_t>()) {
+    text += pieces[b % pieces.size()];
+  }
+  return text;
+}
+
 }  // namespace lf::fuzz

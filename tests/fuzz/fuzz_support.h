@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,5 +88,9 @@ void check(bool condition, const char* what);
 /// `common`, so that the characters a rule turns on come often.
 std::string biased(const std::vector<uint8_t>& bytes, uint8_t from,
                    std::string_view common);
+
+/// The rest of the data as a text made of `pieces`, one for each byte.
+std::string consumePieces(FuzzedDataProvider* provider,
+                          std::span<const std::string_view> pieces);
 
 }  // namespace lf::fuzz

@@ -85,10 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const lf::EngineSettings settings =
       lf::fuzz::consumeEngineSettings(&provider);
   const bool marked = settings.mode == lf::MarkMode::Marked;
-  std::string bytes;
-  for (uint8_t b : provider.ConsumeRemainingBytes<uint8_t>()) {
-    bytes += kPieces[b % std::size(kPieces)];
-  }
+  const std::string bytes = lf::fuzz::consumePieces(&provider, kPieces);
 
   lf::FileTableSettings tableSettings;
   tableSettings.format.lineEnds = lf::LineEnds::Unix;
