@@ -30,10 +30,18 @@ class RecordingStage : public OutputStage, public InputProgress {
       EXPECT_TRUE(state->carryLine.empty()) << "carried text while emitting";
       checkStorage();
     }
-    emitted.emplace_back(outLine);
+    emitted.push_back(partial + std::string(outLine));
+    partial.clear();
     if (static_cast<int>(emitted.size()) == throwOnEmit) {
       throw std::runtime_error("stop");
     }
+  }
+  // A part is recorded as the start of the line that the next emitLine
+  // ends.
+  void emitLinePart(std::string_view part) override {
+    EXPECT_FALSE(part.empty());
+    ++parts;
+    partial += part;
   }
 
   // Notes where the state's strings live at the first call and expects
@@ -53,6 +61,8 @@ class RecordingStage : public OutputStage, public InputProgress {
 
   int counted = 0;
   std::vector<std::string> emitted;
+  std::string partial;
+  int parts = 0;
   int throwOnEmit = 0;
   const EngineState* state = nullptr;
   std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
@@ -381,15 +391,13 @@ TEST_F(EngineHostTextTest, BlanksFillingTheFirstPieceDoNotEndAParagraph) {
   EXPECT_FALSE(state.paragraphFlag);
 }
 
-TEST_F(EngineHostTextTest, AWordLongerThanABlockEndsTheJobEvenWhenKept) {
-  for (LongWords longWords : {LongWords::Stop, LongWords::Keep}) {
-    try {
-      run("short " + std::string(100000, 'x') + "\n", 20, longWords);
-      FAIL() << "no word too long";
-    } catch (const WordTooLong& failure) {
-      EXPECT_TRUE(failure.longerThanBlock);
-      EXPECT_GE(failure.wordLength, FileTable::kBlockSize - 6);
-    }
+TEST_F(EngineHostTextTest, AWordLongerThanABlockEndsTheJobUnlessKept) {
+  try {
+    run("short " + std::string(100000, 'x') + "\n", 20, LongWords::Stop);
+    FAIL() << "no word too long";
+  } catch (const WordTooLong& failure) {
+    EXPECT_TRUE(failure.longerThanBlock);
+    EXPECT_GE(failure.wordLength, FileTable::kBlockSize - 6);
   }
 }
 
