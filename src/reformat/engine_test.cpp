@@ -401,6 +401,42 @@ TEST_F(EngineHostTextTest, AWordLongerThanABlockEndsTheJobUnlessKept) {
   }
 }
 
+// Kept, such a word is handed on in parts and stands whole on a line of its
+// own, as a shorter one does.
+TEST_F(EngineHostTextTest, AWordLongerThanABlockIsKeptWholeOnItsOwnLine) {
+  const std::string x(100000, 'x');
+  // Fills the first block exactly: the blank that ends it starts the next.
+  const std::string y(FileTable::kBlockSize, 'y');
+  const std::string z(70000, 'z');
+  struct Case {
+    const char* label;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"held text before, words after",
+       "held text " + x + " tail\n",
+       {"held text", x, "tail"}},
+      {"the word ends its line", x + "\nnext line\n", {x, "next line"}},
+      {"the word opens a paragraph", "\n" + x + "\n", {"", "  ", x}},
+      {"a blank at a block's end between two long words",
+       y + " " + z + " end\n",
+       {y, z, "end"}},
+      {"a wide character after the word may start a line",
+       "a " + x + "\xe4\xb8\xad\xe6\x96\x87\n",
+       {"a", x, "\xe4\xb8\xad\xe6\x96\x87"}},
+  };
+  for (const Case& c : cases) {
+    stage.emitted.clear();
+    stage.parts = 0;
+    run(c.input, 20, LongWords::Keep);
+    EXPECT_TRUE(stage.emitted == c.lines) << c.label;
+    EXPECT_GE(stage.parts, 1) << c.label;
+    EXPECT_TRUE(stage.partial.empty()) << c.label;
+    engine.reset();
+  }
+}
+
 TEST_F(EngineHostTextTest, WideTextCutBetweenPiecesJoinsWithoutABlank) {
   std::string text;
   while (text.size() < 2 * FileTable::kBlockSize) text += "中文排版";
