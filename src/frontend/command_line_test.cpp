@@ -357,5 +357,32 @@ TEST(OptionTableTest, HelpFitsEightyColumnsAndNamesTheDetection) {
   EXPECT_NE(help.find("\nauto detection: "), std::string::npos);
 }
 
+// --help is the one page a user without the manual has: it must also say
+// how to get out of the form and what a script can read from the status.
+TEST(OptionTableTest, HelpSaysTheWayOutTheStatusesAndTheEnvironment) {
+  const std::string help = helpText();
+  const char* named[] = {
+      "Insert",
+      "Delete",
+      "cursor keys",
+      "keypad's 4 and 6",
+      "Enter",
+      "Any key stops",
+      "N at \"Do Another? (Y/N)\"",
+      "Exit status: 0 done",
+      "1 a word wider",
+      "2 a file",
+      "64 bad usage",
+      "128+N ended by signal N",
+      "TERM",
+      "LANG",
+      "SDL_AUDIODRIVER",
+      "linefitter(1)",
+  };
+  for (const char* text : named) {
+    EXPECT_NE(help.find(text), std::string::npos) << text << " in\n" << help;
+  }
+}
+
 }  // namespace
 }  // namespace lf
