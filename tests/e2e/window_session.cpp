@@ -201,6 +201,14 @@ bool WindowSession::keys(const std::vector<std::string>& names) {
   return server_->run(args).has_value();
 }
 
+bool WindowSession::resize(int width, int height) {
+  return server_
+      ->run({"xdotool", "windowmove", "--sync", windowId_, "0", "0",
+             "windowsize", "--sync", windowId_, std::to_string(width),
+             std::to_string(height)})
+      .has_value();
+}
+
 bool WindowSession::type(const std::string& text) {
   return server_->run({"xdotool", "type", "--window", windowId_, text})
       .has_value();

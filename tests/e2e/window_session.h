@@ -79,6 +79,9 @@ class WindowSession {
   /// xdotool type of `text`, sent to the window.
   bool type(const std::string& text);
   bool closeWindow() const { return server_->closeWindow(windowId_); }
+  /// Moves the window to the screen's top left corner, where all of it is
+  /// seen, and gives it `width` by `height` pixels.
+  bool resize(int width, int height);
   /// The program's exit status, once it has ended within the deadline.
   std::optional<int> exitStatus();
 

@@ -115,6 +115,25 @@ TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   ASSERT_TRUE(fieldShows("ABXc")) << session->screenText();
 }
 
+TEST_F(WindowTest, ResizingRescalesThePicture) {
+  start({"--window"});
+  passNotice();
+  const int width = 2 * PictureLayout::kWidth;
+  const int height = 2 * PictureLayout::kHeight;
+  ASSERT_TRUE(session->resize(width, height));
+  // The picture is read at the scale that fits the window's new size: the
+  // form's text is found there only when the program drew it so.
+  bool rescaled = session->waitFor([&](const WindowPicture& picture) {
+    return picture.width() == width && picture.height() == height &&
+           picture.layout().scaleX == 2 && picture.layout().scaleY == 2 &&
+           picture.text(7, 3, 27, session->glyphs()) ==
+               "Input Drive.Path.File Name?" &&
+           picture.pixel(0, 0) == kBlue &&
+           picture.pixel(width - 1, height - 1) == kBlue;
+  });
+  EXPECT_TRUE(rescaled) << session->screenText();
+}
+
 TEST_F(WindowTest, WithoutATerminalTheWindowOpensAndClosingItEndsAsAHangup) {
   start({});
   ASSERT_TRUE(session->closeWindow());
