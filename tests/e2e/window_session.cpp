@@ -144,7 +144,12 @@ bool WindowSession::start(const std::vector<std::string>& args,
     } else {
       unsetenv("DISPLAY");
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (audioFile_.empty()) {
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+    } else {
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
+    }
     std::vector<char*> argv{const_cast<char*>(LINEFITTER_BINARY)};
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));

@@ -61,6 +61,9 @@ class WindowSession {
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
+  /// From the next `start` on, the program's audio goes through SDL's disk
+  /// driver into `file` instead of the dummy driver, which keeps nothing.
+  void recordAudioTo(const std::filesystem::path& file) { audioFile_ = file; }
   /// Starts the program, on the server's display unless `withDisplay` is
   /// false (then on none); false when it could not be.
   bool start(const std::vector<std::string>& args, bool withDisplay = true);
@@ -97,6 +100,7 @@ class WindowSession {
   pid_t pid_ = -1;
   std::string windowId_;
   std::optional<WindowPicture> latest_;
+  std::filesystem::path audioFile_;
 };
 
 }  // namespace lf::e2e

@@ -44,6 +44,14 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(session->waitForText(7, 3, "Input Drive.Path.File Name?"))
         << session->screenText();
   }
+  /// Types the four answers of a job from `input` to OUT.TXT at the
+  /// margin 60, not for Pagefitter.
+  void typeAnswers(const std::string& input) {
+    ASSERT_TRUE(session->type(input));
+    ASSERT_TRUE(session->keys({"Return"}));
+    ASSERT_TRUE(session->type("OUT.TXT"));
+    ASSERT_TRUE(session->keys({"Return", "6", "0", "Return", "N", "Return"}));
+  }
   bool fieldShows(const std::string& text) {
     return session->waitForText(kFieldRow, kFieldColumn, text);
   }
@@ -77,10 +85,7 @@ TEST_F(WindowTest, RunsAJobTypedOnItsKeyboardInThePcColours) {
   });
   EXPECT_TRUE(coloured) << session->screenText();
 
-  ASSERT_TRUE(session->type("IN.TXT"));
-  ASSERT_TRUE(session->keys({"Return"}));
-  ASSERT_TRUE(session->type("OUT.TXT"));
-  ASSERT_TRUE(session->keys({"Return", "6", "0", "Return", "N", "Return"}));
+  typeAnswers("IN.TXT");
   ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
       << session->screenText();
   ASSERT_TRUE(session->waitForText(19, 16, "Finished!"))
@@ -132,6 +137,25 @@ TEST_F(WindowTest, ResizingRescalesThePicture) {
            picture.pixel(width - 1, height - 1) == kBlue;
   });
   EXPECT_TRUE(rescaled) << session->screenText();
+}
+
+// The window has no bell, so the bell mode sounds through audio there: the
+// alert of a failed job is in the audio the program played by its end.
+TEST_F(WindowTest, TheBellModeSoundsThroughAudio) {
+  const std::filesystem::path audio = session->folder() / "audio.raw";
+  session->recordAudioTo(audio);
+  start({"--window", "--sound=bell"});
+  passNotice();
+  typeAnswers("NONE.TXT");
+  ASSERT_TRUE(session->waitForText(19, 8, "* Drive/File Name Error *"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  // The program ends once its tones have sounded.
+  session->keys({"n"});
+  ASSERT_EQ(session->exitStatus(), 0) << session->errors();
+  ASSERT_TRUE(std::filesystem::exists(audio)) << "no audio was played";
+  EXPECT_GT(std::filesystem::file_size(audio), 0u);
 }
 
 TEST_F(WindowTest, WithoutATerminalTheWindowOpensAndClosingItEndsAsAHangup) {
