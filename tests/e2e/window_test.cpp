@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "full_screen_requests.h"
 #include "host/window_renderer.h"
 #include "support/test_support.h"
 #include "window_session.h"
@@ -137,6 +138,19 @@ TEST_F(WindowTest, ResizingRescalesThePicture) {
            picture.pixel(width - 1, height - 1) == kBlue;
   });
   EXPECT_TRUE(rescaled) << session->screenText();
+}
+
+// No window manager runs on the test's server, so full screen never takes
+// hold there; the program's request to the window manager shows the key.
+TEST_F(WindowTest, AltEnterAsksForFullScreenAndBack) {
+  start({"--window"});
+  passNotice();
+  FullScreenRequests requests(*server);
+  ASSERT_TRUE(requests.ok());
+  ASSERT_TRUE(session->keys({"alt+Return"}));
+  EXPECT_EQ(requests.next(WindowSession::kLimit), StateChange::Add);
+  ASSERT_TRUE(session->keys({"alt+Return"}));
+  EXPECT_EQ(requests.next(WindowSession::kLimit), StateChange::Remove);
 }
 
 // The window has no bell, so the bell mode sounds through audio there: the
