@@ -21,8 +21,8 @@ build: deps
 deps:
 	@scripts/install-deps
 
-# The program stripped, its manual, README, LICENSE and bash completion,
-# into $(DESTDIR)$(PREFIX).
+# The program stripped, its manual, README, LICENSE, bash completion and
+# desktop entry, into $(DESTDIR)$(PREFIX).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 

@@ -419,7 +419,7 @@ std::string helpText() {
       "OUTPUT \"-\" or none is standard output.\n"
       "The batch command runs when INPUT or a batch option is given or\n"
       "standard input is a pipe or a file; otherwise the interactive program\n"
-      "runs on the terminal.\n";
+      "runs, in the terminal or in a window of its own.\n";
   const std::pair<OptionProgram, const char*> groups[] = {
       {OptionProgram::Batch, "Batch command:"},
       {OptionProgram::Both, "Both programs:"},
@@ -435,7 +435,25 @@ std::string helpText() {
       "\n"
       "auto detection: lf if line feeds come without carriage returns, else "
       "crlf;\n"
-      "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437.\n";
+      "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437.\n"
+      "\n"
+      "On the form, typed characters overwrite; Insert toggles insert mode,\n"
+      "Delete deletes, the cursor keys (the keypad's 4 and 6 where the "
+      "terminal\n"
+      "tells them from the digits) move, and Enter ends a field. Any key "
+      "stops\n"
+      "a job. The interactive program ends only with N at \"Do Another? "
+      "(Y/N)\".\n"
+      "\n"
+      "Exit status: 0 done; 1 a word wider than the margin in a batch job, or\n"
+      "a failure that ends the interactive program, such as a screen it "
+      "cannot\n"
+      "show; 2 a file that cannot be opened, read or written; 64 bad usage;\n"
+      "128+N ended by signal N (129 also when the window is closed).\n"
+      "\n"
+      "Environment: TERM (the terminal type); LANG, LC_ALL or LC_CTYPE (the\n"
+      "screen's characters); SDL_AUDIODRIVER (the audio of --sound=auto).\n"
+      "The manual page linefitter(1) has the rest.\n";
   return help;
 }
 

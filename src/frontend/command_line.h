@@ -89,8 +89,9 @@ struct UsageError {
 std::variant<CommandLine, UsageError> parseCommandLine(
     const std::vector<std::string>& args);
 
-/// The text of --help: every option of the table by program, and how the
-/// text formats are detected.
+/// The text of --help: every option of the table by program, how the text
+/// formats are detected, the form's keys and the way out, the exit statuses
+/// and the environment.
 std::string helpText();
 
 }  // namespace lf

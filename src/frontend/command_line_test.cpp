@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -355,6 +356,81 @@ TEST(OptionTableTest, HelpFitsEightyColumnsAndNamesTheDetection) {
   EXPECT_TRUE(
       help.starts_with("usage: linefitter [OPTION]... [INPUT [OUTPUT]]\n"));
   EXPECT_NE(help.find("\nauto detection: "), std::string::npos);
+}
+
+// --help is the one page a user without the manual has: it must also say
+// how to get out of the form and what a script can read from the status.
+TEST(OptionTableTest, HelpSaysTheWayOutTheStatusesAndTheEnvironment) {
+  const std::string help = helpText();
+  const char* named[] = {
+      "Insert",
+      "Delete",
+      "cursor keys",
+      "keypad's 4 and 6",
+      "Enter",
+      "Any key stops",
+      "N at \"Do Another? (Y/N)\"",
+      "Exit status: 0 done",
+      "1 a word wider",
+      "2 a file",
+      "64 bad usage",
+      "128+N ended by signal N",
+      "TERM",
+      "LANG",
+      "SDL_AUDIODRIVER",
+      "linefitter(1)",
+  };
+  for (const char* text : named) {
+    EXPECT_NE(help.find(text), std::string::npos) << text << " in\n" << help;
+  }
+}
+
+// The manual's OPTIONS section, as roff source.
+std::string manualOptions() {
+  std::ifstream file(std::string(LINEFITTER_SOURCE_DIR) + "/docs/linefitter.1");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string manual = text.str();
+  const size_t start = manual.find("\n.SH OPTIONS\n");
+  if (start == std::string::npos) return "";
+  return manual.substr(start, manual.find("\n.SH ", start + 1) - start);
+}
+
+// roff's "\-" for every hyphen of `name`.
+std::string roffHyphens(std::string_view name) {
+  std::string escaped;
+  for (char c : name) {
+    if (c == '-') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// The manual is written by hand: an option added to the table must not be
+// missing from it.
+TEST(OptionTableTest, TheManualDescribesEveryOption) {
+  const std::string options = manualOptions();
+  ASSERT_FALSE(options.empty());
+  auto named = [&](const std::string& spelling) {
+    for (size_t at = options.find(spelling); at != std::string::npos;
+         at = options.find(spelling, at + 1)) {
+      const size_t end = at + spelling.size();
+      if (end == options.size() ||
+          (!std::isalnum(static_cast<unsigned char>(options[end])) &&
+           options[end] != '\\')) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const OptionEntry& entry : optionTable()) {
+    EXPECT_TRUE(named(roffHyphens("--" + std::string(entry.longName))))
+        << entry.longName;
+    if (entry.shortName != '\0') {
+      EXPECT_TRUE(named(roffHyphens(std::string{'-', entry.shortName})))
+          << entry.shortName;
+    }
+  }
 }
 
 }  // namespace

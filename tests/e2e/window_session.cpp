@@ -144,7 +144,12 @@ bool WindowSession::start(const std::vector<std::string>& args,
     } else {
       unsetenv("DISPLAY");
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (audioFile_.empty()) {
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+    } else {
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
+    }
     std::vector<char*> argv{const_cast<char*>(LINEFITTER_BINARY)};
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -199,6 +204,14 @@ bool WindowSession::keys(const std::vector<std::string>& names) {
   std::vector<std::string> args{"xdotool", "key", "--window", windowId_};
   args.insert(args.end(), names.begin(), names.end());
   return server_->run(args).has_value();
+}
+
+bool WindowSession::resize(int width, int height) {
+  return server_
+      ->run({"xdotool", "windowmove", "--sync", windowId_, "0", "0",
+             "windowsize", "--sync", windowId_, std::to_string(width),
+             std::to_string(height)})
+      .has_value();
 }
 
 bool WindowSession::type(const std::string& text) {

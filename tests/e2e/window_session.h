@@ -61,6 +61,9 @@ class WindowSession {
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
+  /// From the next `start` on, the program's audio goes through SDL's disk
+  /// driver into `file` instead of the dummy driver, which keeps nothing.
+  void recordAudioTo(const std::filesystem::path& file) { audioFile_ = file; }
   /// Starts the program, on the server's display unless `withDisplay` is
   /// false (then on none); false when it could not be.
   bool start(const std::vector<std::string>& args, bool withDisplay = true);
@@ -79,6 +82,9 @@ class WindowSession {
   /// xdotool type of `text`, sent to the window.
   bool type(const std::string& text);
   bool closeWindow() const { return server_->closeWindow(windowId_); }
+  /// Moves the window to the screen's top left corner, where all of it is
+  /// seen, and gives it `width` by `height` pixels.
+  bool resize(int width, int height);
   /// The program's exit status, once it has ended within the deadline.
   std::optional<int> exitStatus();
 
@@ -94,6 +100,7 @@ class WindowSession {
   pid_t pid_ = -1;
   std::string windowId_;
   std::optional<WindowPicture> latest_;
+  std::filesystem::path audioFile_;
 };
 
 }  // namespace lf::e2e

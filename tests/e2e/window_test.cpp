@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "full_screen_requests.h"
 #include "host/window_renderer.h"
 #include "support/test_support.h"
 #include "window_session.h"
@@ -44,6 +45,14 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(session->waitForText(7, 3, "Input Drive.Path.File Name?"))
         << session->screenText();
   }
+  /// Types the four answers of a job from `input` to OUT.TXT at the
+  /// margin 60, not for Pagefitter.
+  void typeAnswers(const std::string& input) {
+    ASSERT_TRUE(session->type(input));
+    ASSERT_TRUE(session->keys({"Return"}));
+    ASSERT_TRUE(session->type("OUT.TXT"));
+    ASSERT_TRUE(session->keys({"Return", "6", "0", "Return", "N", "Return"}));
+  }
   bool fieldShows(const std::string& text) {
     return session->waitForText(kFieldRow, kFieldColumn, text);
   }
@@ -77,10 +86,7 @@ TEST_F(WindowTest, RunsAJobTypedOnItsKeyboardInThePcColours) {
   });
   EXPECT_TRUE(coloured) << session->screenText();
 
-  ASSERT_TRUE(session->type("IN.TXT"));
-  ASSERT_TRUE(session->keys({"Return"}));
-  ASSERT_TRUE(session->type("OUT.TXT"));
-  ASSERT_TRUE(session->keys({"Return", "6", "0", "Return", "N", "Return"}));
+  typeAnswers("IN.TXT");
   ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
       << session->screenText();
   ASSERT_TRUE(session->waitForText(19, 16, "Finished!"))
@@ -113,6 +119,57 @@ TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   // letter is typed.
   ASSERT_TRUE(session->keys({"Escape", "c"}));
   ASSERT_TRUE(fieldShows("ABXc")) << session->screenText();
+}
+
+TEST_F(WindowTest, ResizingRescalesThePicture) {
+  start({"--window"});
+  passNotice();
+  const int width = 2 * PictureLayout::kWidth;
+  const int height = 2 * PictureLayout::kHeight;
+  ASSERT_TRUE(session->resize(width, height));
+  // The picture is read at the scale that fits the window's new size: the
+  // form's text is found there only when the program drew it so.
+  bool rescaled = session->waitFor([&](const WindowPicture& picture) {
+    return picture.width() == width && picture.height() == height &&
+           picture.layout().scaleX == 2 && picture.layout().scaleY == 2 &&
+           picture.text(7, 3, 27, session->glyphs()) ==
+               "Input Drive.Path.File Name?" &&
+           picture.pixel(0, 0) == kBlue &&
+           picture.pixel(width - 1, height - 1) == kBlue;
+  });
+  EXPECT_TRUE(rescaled) << session->screenText();
+}
+
+// No window manager runs on the test's server, so full screen never takes
+// hold there; the program's request to the window manager shows the key.
+TEST_F(WindowTest, AltEnterAsksForFullScreenAndBack) {
+  start({"--window"});
+  passNotice();
+  FullScreenRequests requests(*server);
+  ASSERT_TRUE(requests.ok());
+  ASSERT_TRUE(session->keys({"alt+Return"}));
+  EXPECT_EQ(requests.next(WindowSession::kLimit), StateChange::Add);
+  ASSERT_TRUE(session->keys({"alt+Return"}));
+  EXPECT_EQ(requests.next(WindowSession::kLimit), StateChange::Remove);
+}
+
+// The window has no bell, so the bell mode sounds through audio there: the
+// alert of a failed job is in the audio the program played by its end.
+TEST_F(WindowTest, TheBellModeSoundsThroughAudio) {
+  const std::filesystem::path audio = session->folder() / "audio.raw";
+  session->recordAudioTo(audio);
+  start({"--window", "--sound=bell"});
+  passNotice();
+  typeAnswers("NONE.TXT");
+  ASSERT_TRUE(session->waitForText(19, 8, "* Drive/File Name Error *"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  // The program ends once its tones have sounded.
+  session->keys({"n"});
+  ASSERT_EQ(session->exitStatus(), 0) << session->errors();
+  ASSERT_TRUE(std::filesystem::exists(audio)) << "no audio was played";
+  EXPECT_GT(std::filesystem::file_size(audio), 0u);
 }
 
 TEST_F(WindowTest, WithoutATerminalTheWindowOpensAndClosingItEndsAsAHangup) {
