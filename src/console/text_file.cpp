@@ -532,10 +532,12 @@ bool FileTable::collectUnixLine(TextFile& file, std::string* line,
   }
 }
 
-void FileTable::writeThrough(int fileNumber, std::string_view text) {
+void FileTable::writeThrough(int fileNumber, std::string_view text,
+                             bool lineEnd) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
-    file.output->write(text, lineEndBytes(file.format.lineEnds));
+    file.output->write(text, lineEnd ? lineEndBytes(file.format.lineEnds)
+                                     : std::string_view());
   });
 }
 

@@ -166,7 +166,12 @@ class FileTable {
         return;
       }
     }
-    writeThrough(fileNumber, text);
+    writeThrough(fileNumber, text, true);
+  }
+  /// Writes `text` without a line end: a part of a line too long to be
+  /// written whole, which a later `writeLine` ends.
+  void writeLinePart(int fileNumber, std::string_view text) {
+    writeThrough(fileNumber, text, false);
   }
   /// The format of the open file under `fileNumber`: detected (or chosen)
   /// for an input; for an output, the input's as the settings adjust it.
@@ -212,7 +217,7 @@ class FileTable {
     return file;
   }
   bool endTest(int fileNumber);
-  void writeThrough(int fileNumber, std::string_view text);
+  void writeThrough(int fileNumber, std::string_view text, bool lineEnd);
   PieceEnd readCopied(int fileNumber, std::string_view* line);
   PieceEnd readInto(TextFile& file, std::string* line);
   /// Takes the next line as a view into the block when it ends there and

@@ -503,21 +503,24 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A word that a block of the reader cannot hold is reported as wider still
-// than the columns read of it, whatever --long-words says.
+// than the columns read of it, or, with --long-words=keep, written whole.
 TEST_F(BatchCommandTest, WordLongerThanABlock) {
-  dir.write("in.txt",
-            "ab\n\n" + std::string(FileTable::kBlockSize + 10, 'w') + "\n");
-  for (const char* longWords : {"--long-words=stop", "--long-words=keep"}) {
-    BatchRun r = run({longWords, path("in.txt"), path("out.txt")});
-    EXPECT_EQ(r.status, 1) << longWords;
-    EXPECT_TRUE(r.err.starts_with(
-        "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
-        ": line 3: a word of more than "))
-        << r.err;
-    EXPECT_TRUE(r.err.ends_with(" columns is wider than the margin 60\n"))
-        << r.err;
-    EXPECT_EQ(dir.read("out.txt"), "ab\n") << longWords;
-  }
+  const std::string word(FileTable::kBlockSize + 10, 'w');
+  dir.write("in.txt", "ab\n\n" + word + " cd\n");
+  BatchRun stop = run({"--long-words=stop", path("in.txt"), path("out.txt")});
+  EXPECT_EQ(stop.status, 1);
+  EXPECT_TRUE(stop.err.starts_with(
+      "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
+      ": line 3: a word of more than "))
+      << stop.err;
+  EXPECT_TRUE(stop.err.ends_with(" columns is wider than the margin 60\n"))
+      << stop.err;
+  EXPECT_EQ(dir.read("out.txt"), "ab\n");
+
+  BatchRun keep = run({"--long-words=keep", path("in.txt"), path("out.txt")});
+  EXPECT_EQ(keep.status, 0) << keep.err;
+  EXPECT_EQ(keep.err, "");
+  EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");
 }
 
 // The built program, as a script would run it: the exit status and the

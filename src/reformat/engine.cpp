@@ -184,6 +184,8 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
   bool midLine = false;
   bool dropping = false;
   bool lineHadText = false;
+  // A word longer than a block, kept whole, is being handed on in parts.
+  bool longWord = false;
   // Whether the carried text is plain bytes to the rules, so that a joined
   // line is when its new part is.
   bool carryAsBytes = rules.asBytes(carryLine);
@@ -200,11 +202,30 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       lineHadText = false;
     }
     if (dropping) continue;
-    if (end == PieceEnd::WordCut) {
-      throw WordTooLong(rules.columns(line), true);
-    }
     const bool continuesText = lineHadText;
     const bool cutAtBlank = !line.empty() && line.front() == ' ';
+    if (longWord) {
+      // The kept word goes on up to the first place to break.
+      const size_t wordEnd = cutAtBlank ? 0 : rules.firstWordEnd(line);
+      if (end == PieceEnd::WordCut && wordEnd == line.size()) {
+        stage.emitLinePart(line);
+        continue;
+      }
+      stage.emitLine(line.substr(0, wordEnd));
+      longWord = false;
+      line.remove_prefix(wordEnd);
+    }
+    if (end == PieceEnd::WordCut) {
+      if (settings_.longWords == LongWords::Stop) {
+        throw WordTooLong(rules.columns(line), true);
+      }
+      line.remove_prefix(rules.leadingTrim(line));
+      if (line.empty()) continue;
+      lineHadText = true;
+      keepLongWord(stage, line);
+      longWord = true;
+      continue;
+    }
     // An ASCII line trims the same under the PC's rules, and fastest so;
     // one that is not may still be once trimmed.
     bool lineAsBytes = rules.asBytes(line);
@@ -261,6 +282,25 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
     }
     carryAsBytes = asBytes;
   }
+}
+
+// The held text goes on a line of its own, as fitText puts it before a
+// word wider than the margin, and the word's first part is handed on.
+template <typename Stage>
+void Engine::keepLongWord(Stage& stage, std::string_view firstPart) {
+  std::string& outLine = state_.outLine;
+  if (state_.paragraphFlag) {
+    // fitText cuts an indented word wider than the margin at the last blank
+    // of the indentation, which leaves a line of two blanks.
+    state_.paragraphFlag = false;
+    outLine.assign(2, ' ');
+    stage.emitLine(outLine);
+  } else if (!state_.carryLine.empty()) {
+    outLine.assign(state_.carryLine);
+    state_.carryLine.clear();
+    stage.emitLine(outLine);
+  }
+  stage.emitLinePart(firstPart);
 }
 
 void Engine::finishInput() {

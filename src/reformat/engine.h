@@ -70,6 +70,10 @@ class Engine {
   void run(Rules& rules, Progress& progress, Stage& stage);
   // Emits or carries `text`, cutting it at the last place to break within
   // the margin for as long as it is wider than the margin.
+  // A word longer than a block, kept whole: the held text is handed on as
+  // a line, then `firstPart` as the start of the word's line.
+  template <typename Stage>
+  void keepLongWord(Stage& stage, std::string_view firstPart);
   template <typename Rules, typename Stage>
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);

@@ -30,10 +30,18 @@ class RecordingStage : public OutputStage, public InputProgress {
       EXPECT_TRUE(state->carryLine.empty()) << "carried text while emitting";
       checkStorage();
     }
-    emitted.emplace_back(outLine);
+    emitted.push_back(partial + std::string(outLine));
+    partial.clear();
     if (static_cast<int>(emitted.size()) == throwOnEmit) {
       throw std::runtime_error("stop");
     }
+  }
+  // A part is recorded as the start of the line that the next emitLine
+  // ends.
+  void emitLinePart(std::string_view part) override {
+    EXPECT_FALSE(part.empty());
+    ++parts;
+    partial += part;
   }
 
   // Notes where the state's strings live at the first call and expects
@@ -53,6 +61,8 @@ class RecordingStage : public OutputStage, public InputProgress {
 
   int counted = 0;
   std::vector<std::string> emitted;
+  std::string partial;
+  int parts = 0;
   int throwOnEmit = 0;
   const EngineState* state = nullptr;
   std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
@@ -381,15 +391,49 @@ TEST_F(EngineHostTextTest, BlanksFillingTheFirstPieceDoNotEndAParagraph) {
   EXPECT_FALSE(state.paragraphFlag);
 }
 
-TEST_F(EngineHostTextTest, AWordLongerThanABlockEndsTheJobEvenWhenKept) {
-  for (LongWords longWords : {LongWords::Stop, LongWords::Keep}) {
-    try {
-      run("short " + std::string(100000, 'x') + "\n", 20, longWords);
-      FAIL() << "no word too long";
-    } catch (const WordTooLong& failure) {
-      EXPECT_TRUE(failure.longerThanBlock);
-      EXPECT_GE(failure.wordLength, FileTable::kBlockSize - 6);
-    }
+TEST_F(EngineHostTextTest, AWordLongerThanABlockEndsTheJobUnlessKept) {
+  try {
+    run("short " + std::string(100000, 'x') + "\n", 20, LongWords::Stop);
+    FAIL() << "no word too long";
+  } catch (const WordTooLong& failure) {
+    EXPECT_TRUE(failure.longerThanBlock);
+    EXPECT_GE(failure.wordLength, FileTable::kBlockSize - 6);
+  }
+}
+
+// Kept, such a word is handed on in parts and stands whole on a line of its
+// own, as a shorter one does.
+TEST_F(EngineHostTextTest, AWordLongerThanABlockIsKeptWholeOnItsOwnLine) {
+  const std::string x(100000, 'x');
+  // Fills the first block exactly: the blank that ends it starts the next.
+  const std::string y(FileTable::kBlockSize, 'y');
+  const std::string z(70000, 'z');
+  struct Case {
+    const char* label;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"held text before, words after",
+       "held text " + x + " tail\n",
+       {"held text", x, "tail"}},
+      {"the word ends its line", x + "\nnext line\n", {x, "next line"}},
+      {"the word opens a paragraph", "\n" + x + "\n", {"", "  ", x}},
+      {"a blank at a block's end between two long words",
+       y + " " + z + " end\n",
+       {y, z, "end"}},
+      {"a wide character after the word may start a line",
+       "a " + x + "\xe4\xb8\xad\xe6\x96\x87\n",
+       {"a", x, "\xe4\xb8\xad\xe6\x96\x87"}},
+  };
+  for (const Case& c : cases) {
+    stage.emitted.clear();
+    stage.parts = 0;
+    run(c.input, 20, LongWords::Keep);
+    EXPECT_TRUE(stage.emitted == c.lines) << c.label;
+    EXPECT_GE(stage.parts, 1) << c.label;
+    EXPECT_TRUE(stage.partial.empty()) << c.label;
+    engine.reset();
   }
 }
 

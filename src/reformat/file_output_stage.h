@@ -30,10 +30,19 @@ class FileOutputStage final : public OutputStage, public InputProgress {
   /// then writes the line as it stands, blanks at the end included; a write
   /// failure propagates as RunFailure with the line already counted.
   void emitLine(std::string_view outLine) override {
-    if (check_ != nullptr) check_->checkPoint();
-    if (outLine.empty()) return;
+    if (!midLine_) {
+      if (check_ != nullptr) check_->checkPoint();
+      if (outLine.empty()) return;
+    }
+    midLine_ = false;
     counters_.savedLineCount += 1;
     files_->writeLine(FileTable::kOutputFile, outLine);
+  }
+  /// Writes `part` without a line end and without a check, which waits
+  /// for the line's end.
+  void emitLinePart(std::string_view part) override {
+    midLine_ = true;
+    files_->writeLinePart(FileTable::kOutputFile, part);
   }
   /// The lines read and saved so far.
   const Counters& counters() const { return counters_; }
@@ -42,6 +51,8 @@ class FileOutputStage final : public OutputStage, public InputProgress {
   FileTable* files_;
   const LineCheck* check_;
   Counters counters_;
+  // A part of a line is written and its end is still to come.
+  bool midLine_ = false;
 };
 
 }  // namespace lf

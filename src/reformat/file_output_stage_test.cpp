@@ -6,6 +6,7 @@
 #include "console/text_file.h"
 #include "host/system_files.h"
 #include "reformat/counters.h"
+#include "reformat/line_check.h"
 #include "support/fake_console.h"
 #include "support/test_support.h"
 
@@ -45,6 +46,32 @@ TEST_F(FileOutputStageTest, AFailedWriteIsAlreadyCounted) {
     EXPECT_EQ(failure.fileNumber, 2);
   }
   EXPECT_EQ(stage.counters().savedLineCount, 1);
+}
+
+// Counts the check points and stops the job at every one after `allowed`.
+class StoppingCheck : public LineCheck {
+ public:
+  void checkPoint() const override {
+    if (++checks > allowed) throw RunFailure(FailureKind::DeviceFault, "stop");
+  }
+  int allowed = 0;
+  mutable int checks = 0;
+};
+
+TEST_F(FileOutputStageTest, PartsMakeOneLineThatNoCheckStopsInside) {
+  StoppingCheck check;
+  check.allowed = 1;
+  FileOutputStage checked(&files, &check);
+  files.openForWriting(2, (dir.path() / "out.txt").string());
+  checked.emitLine("before");
+  checked.emitLinePart("a long ");
+  checked.emitLinePart("word");
+  checked.emitLine("");
+  EXPECT_EQ(checked.counters().savedLineCount, 2);
+  EXPECT_THROW(checked.emitLine("after"), RunFailure);
+  files.closeFile(2);
+  EXPECT_EQ(check.checks, 2);
+  EXPECT_EQ(dir.read("out.txt"), "before\r\na long word\r\n");
 }
 
 }  // namespace

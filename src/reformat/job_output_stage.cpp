@@ -39,14 +39,22 @@ void JobOutputStage::countInputLine() {
 }
 
 void JobOutputStage::emitLine(std::string_view outLine) {
-  if (!console_->keyboard->readKey().empty()) abortJob();
-  if (outLine.empty()) return;
+  if (!midLine_) {
+    if (!console_->keyboard->readKey().empty()) abortJob();
+    if (outLine.empty()) return;
+  }
+  midLine_ = false;
   ++counters_.savedLineCount;
   console_->files->writeLine(FileTable::kOutputFile, outLine);
   // Shown once written, so that no frame, not even one drawn while the
   // write waits, shows a line that a kill would leave out of the file.
   savedCountChanged_ = true;
   console_->screen->lateTextChanged(this);
+}
+
+void JobOutputStage::emitLinePart(std::string_view part) {
+  midLine_ = true;
+  console_->files->writeLinePart(FileTable::kOutputFile, part);
 }
 
 void JobOutputStage::writeLate() {
@@ -64,7 +72,10 @@ void JobOutputStage::showCount(int row, int64_t count) {
   console_->screen->printAt(row, kCountColumn, formatNumber(count));
 }
 
-void JobOutputStage::resetCounters() { counters_ = Counters{}; }
+void JobOutputStage::resetCounters() {
+  counters_ = Counters{};
+  midLine_ = false;
+}
 
 void JobOutputStage::abortJob() {
   stopProgress();

@@ -49,12 +49,16 @@ class JobOutputStage : public OutputStage,
   /// counted, written with its line end and its count shown on row 21; a
   /// failed write leaves it counted.
   void emitLine(std::string_view outLine) override;
+  /// Writes `part` without a line end; the keyboard is tested again when
+  /// the line has ended.
+  void emitLinePart(std::string_view part) override;
   /// Stops the progress, clears the status rows, closes both job files, has
   /// the engine discard its held text and throws JobAborted.
   [[noreturn]] void abortJob();
   /// The lines read and saved in the current job.
   const Counters& counters() const { return counters_; }
-  /// Both counts back to 0 for the next job; the screen is left as it is.
+  /// Both counts back to 0, and no line begun by a part, for the next job;
+  /// the screen is left as it is.
   void resetCounters();
 
  private:
@@ -68,6 +72,8 @@ class JobOutputStage : public OutputStage,
   // The counts that changed since they were last printed.
   bool inputCountChanged_ = false;
   bool savedCountChanged_ = false;
+  // A part of a line is written and its end is still to come.
+  bool midLine_ = false;
 };
 
 }  // namespace lf

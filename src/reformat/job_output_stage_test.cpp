@@ -213,6 +213,18 @@ TEST_F(JobOutputStageTest, AKeyAbortsEvenWhenTheLineIsEmpty) {
   EXPECT_EQ(stage.counters().savedLineCount, 0);
 }
 
+// A key waits until the line begun by parts has ended, so that the output
+// never ends inside a line; the key then stops the job at the next line.
+TEST_F(JobOutputStageTest, PartsMakeOneLineThatNoKeyStopsInside) {
+  stage.emitLinePart("a long ");
+  fake.keyboard.keyArrived(charKey('q'));
+  stage.emitLinePart("word");
+  stage.emitLine("");
+  EXPECT_EQ(stage.counters().savedLineCount, 1);
+  EXPECT_THROW(stage.emitLine("dropped"), JobAborted);
+  EXPECT_EQ(output(), "a long word\r\n");
+}
+
 TEST_F(JobOutputStageTest, AFailedWriteIsCountedAndRaised) {
   fake.files.closeFile(2);
   fake.files.openForWriting(2, "/dev/full");

@@ -54,9 +54,15 @@ class RecordingStage : public OutputStage, public InputProgress {
  public:
   void countInputLine() override {}
   void emitLine(std::string_view outLine) override {
-    if (!outLine.empty()) lines.emplace_back(outLine);
+    if (!outLine.empty() || !partial.empty()) {
+      lines.push_back(partial + std::string(outLine));
+    }
+    partial.clear();
   }
+  void emitLinePart(std::string_view part) override { partial += part; }
   std::vector<std::string> lines;
+  /// The start of a line that the next emitLine ends.
+  std::string partial;
 };
 
 /// What one job wrote, and how it ended.
