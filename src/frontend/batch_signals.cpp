@@ -54,7 +54,11 @@ BatchSignals::BatchSignals() {
   action.sa_handler = onStopSignal;
   sigfillset(&action.sa_mask);
   for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-    sigaction(kStopSignals[i], &action, &gPrevious[i]);
+    sigaction(kStopSignals[i], nullptr, &gPrevious[i]);
+    // Ignored from the start, as nohup or a script's background job has
+    // it: whoever started the command means the signal to pass it by.
+    if (gPrevious[i].sa_handler == SIG_IGN) continue;
+    sigaction(kStopSignals[i], &action, nullptr);
   }
 }
 

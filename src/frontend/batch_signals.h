@@ -15,7 +15,8 @@ struct BatchStopped {
 
 /// The batch command's exit signals, SIGINT, SIGTERM and SIGHUP. While an
 /// object lives, each of them is noted instead of ending the process, so
-/// that the job stops at a line's end, closes its files and reports.
+/// that the job stops at a line's end, closes its files and reports; one
+/// that the process was started with ignored stays ignored.
 ///
 /// As the wait of the job's host files it gives a wait up (BatchStopped)
 /// when a signal comes: a read or a pause at the first one; a write, which

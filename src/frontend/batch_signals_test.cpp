@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,7 +55,32 @@ class Pipe {
   int ends_[2] = {-1, -1};
 };
 
-TEST(BatchSignalsTest, AReadStopsAtTheFirstSignalAWriteOnlyAtAFurtherOne) {
+// The stop signals at their default handling for each test, as a command
+// started from a terminal has them: a test run in the background or under
+// nohup inherits some of them ignored, which the command then leaves alone.
+class BatchSignalsTest : public testing::Test {
+ protected:
+  BatchSignalsTest() {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+      sigaction(kSignals[i], &byDefault, &saved_[i]);
+    }
+  }
+  ~BatchSignalsTest() override {
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+      sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction saved_[std::size(kSignals)]{};
+};
+
+class BatchStopTest : public BatchSignalsTest {};
+
+TEST_F(BatchSignalsTest, AReadStopsAtTheFirstSignalAWriteOnlyAtAFurtherOne) {
   Pipe pipe;  // empty: never readable; writable
   BatchSignals signals;
   EXPECT_EQ(stopSignal([&] { signals.checkPoint(); }), std::nullopt);
@@ -88,7 +114,7 @@ bool asleep(pid_t tid) {
          'S';
 }
 
-TEST(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {
+TEST_F(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {
   Pipe pipe;
   BatchSignals signals;
   // Sent to the waiting thread itself once it sleeps in its wait, so that
@@ -103,7 +129,7 @@ TEST(BatchSignalsTest, ASignalEndsAWaitThatHasBegun) {
   sender.join();
 }
 
-TEST(BatchSignalsTest, PutsBackTheHandlingBefore) {
+TEST_F(BatchSignalsTest, PutsBackTheHandlingBefore) {
   struct sigaction ignore {
   }, before{}, after{};
   ignore.sa_handler = SIG_IGN;
@@ -111,6 +137,27 @@ TEST(BatchSignalsTest, PutsBackTheHandlingBefore) {
   { BatchSignals signals; }
   sigaction(SIGHUP, &before, &after);
   EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
+// A signal that the command was started with ignored (SIGHUP under nohup,
+// SIGINT for a job a script put in the background) is meant to pass it by:
+// it stays ignored and stops nothing.
+TEST_F(BatchSignalsTest, ASignalIgnoredFromTheStartStaysIgnored) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    struct sigaction ignore {
+    }, before{}, during{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(signal, &ignore, &before), 0);
+    {
+      BatchSignals signals;
+      sigaction(signal, nullptr, &during);
+      EXPECT_EQ(during.sa_handler, SIG_IGN);
+      ::raise(signal);
+      EXPECT_EQ(stopSignal([&] { signals.checkPoint(); }), std::nullopt);
+    }
+    sigaction(signal, &before, nullptr);
+  }
 }
 
 // Waits until the batch command has read everything queued in `pipe`.
@@ -123,7 +170,7 @@ bool drained(const Pipe& pipe) {
   return true;
 }
 
-TEST(BatchStopTest, SigtermInMidJobWritesTheWholeLinesAndExits143) {
+TEST_F(BatchStopTest, SigtermInMidJobWritesTheWholeLinesAndExits143) {
   test::TempDir dir;
   Pipe input;
   int error = ::open((dir.path() / "stderr").c_str(),

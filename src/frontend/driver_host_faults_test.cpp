@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -28,6 +29,9 @@ struct AtQuestion {
   bool inputOpen = true;
   bool outputOpen = true;
   int64_t savedLineCount = -1;
+  // The saved count that row 21 showed last during the job; 0 when it
+  // showed none.
+  int64_t shownSavedCount = 0;
   std::optional<FailureKind> failureKind;
   std::string output;
 };
@@ -36,11 +40,18 @@ class QuestionWatch : public Display {
  public:
   bool hasTextMode(int) override { return true; }
   void screenChanged(const Screen& screen) override {
-    bool asking = screen.rowText(21).find("Do Another?") != std::string::npos;
+    const std::string row21 = screen.rowText(21);
+    if (row21.starts_with(kSavingLabel) && row21.size() > kCountAt &&
+        row21[kCountAt] != ' ') {
+      shownSaved_ = std::stoll(row21.substr(kCountAt));
+    }
+    bool asking = row21.find("Do Another?") != std::string::npos;
     if (asking && !asking_) {
       seen.push_back({screen.rowText(19).substr(0, 39), files->isOpen(1),
                       files->isOpen(2), driver->counters().savedLineCount,
-                      driver->lastFailureKind(), dir->read("out.txt")});
+                      shownSaved_, driver->lastFailureKind(),
+                      dir->read("out.txt")});
+      shownSaved_ = 0;
     }
     asking_ = asking;
   }
@@ -51,7 +62,12 @@ class QuestionWatch : public Display {
   std::vector<AtQuestion> seen;
 
  private:
+  // Row 21 during a job: the label, and the count's digits from column 29.
+  static constexpr std::string_view kSavingLabel = "           * Saving Line #";
+  static constexpr size_t kCountAt = 28;
+
   bool asking_ = false;
+  int64_t shownSaved_ = 0;
 };
 
 struct FaultCase {
@@ -108,6 +124,9 @@ TEST_P(HostFaultsTest, IsAFileFailureOfItsKindAndTheNextJobRuns) {
   EXPECT_FALSE(failed.outputOpen);
   EXPECT_EQ(failed.savedLineCount, c.saved);
   EXPECT_EQ(failed.output, input.substr(0, c.outputBytes));
+  // Every line that the screen showed as saved is whole in the file.
+  EXPECT_EQ(failed.shownSavedCount,
+            static_cast<int64_t>(c.outputBytes / kLineBytes));
   // Opening, reading, writing and closing were each interrupted.
   if (calls.interruptEveryCall) {
     EXPECT_GE(calls.interruptions, 8);
@@ -116,6 +135,7 @@ TEST_P(HostFaultsTest, IsAFileFailureOfItsKindAndTheNextJobRuns) {
   const AtQuestion& again = display.seen[1];
   EXPECT_EQ(again.failureKind, std::nullopt);
   EXPECT_EQ(again.savedLineCount, kLines);
+  EXPECT_EQ(again.shownSavedCount, kLines);
   EXPECT_EQ(again.output, input);
   EXPECT_FALSE(again.inputOpen);
   EXPECT_FALSE(again.outputOpen);

@@ -46,9 +46,10 @@ void JobOutputStage::emitLine(std::string_view outLine) {
   midLine_ = false;
   ++counters_.savedLineCount;
   console_->files->writeLine(FileTable::kOutputFile, outLine);
-  // Shown once written, so that no frame, not even one drawn while the
-  // write waits, shows a line that a kill would leave out of the file.
-  savedCountChanged_ = true;
+  // The count as it stands once the line is written, so that no frame, not
+  // even one drawn while a later write waits, shows a line that a kill would
+  // leave out of the file.
+  savedCountToShow_ = counters_.savedLineCount;
   console_->screen->lateTextChanged(this);
 }
 
@@ -62,9 +63,9 @@ void JobOutputStage::writeLate() {
     inputCountChanged_ = false;
     showCount(kProcessingRow, counters_.inputLineCount);
   }
-  if (savedCountChanged_) {
-    savedCountChanged_ = false;
-    showCount(kSavedRow, counters_.savedLineCount);
+  if (savedCountToShow_) {
+    showCount(kSavedRow, *savedCountToShow_);
+    savedCountToShow_.reset();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,9 +70,10 @@ class JobOutputStage : public OutputStage,
   Console* console_;
   Engine* engine_;
   Counters counters_;
-  // The counts that changed since they were last printed.
+  // What changed since the last print: the input count, and the saved
+  // count as of the last line that is in the file.
   bool inputCountChanged_ = false;
-  bool savedCountChanged_ = false;
+  std::optional<int64_t> savedCountToShow_;
   // A part of a line is written and its end is still to come.
   bool midLine_ = false;
 };

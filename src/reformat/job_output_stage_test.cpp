@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "reformat/counters.h"
 #include "reformat/engine.h"
@@ -171,6 +175,42 @@ TEST(JobOutputStageCountTest, StoppedProgressShowsTheLastCountsAndNoMore) {
   for (int row : {19, 20, 21}) {
     EXPECT_EQ(fake.screen.rowText(row).substr(0, 39), std::string(39, ' '));
   }
+}
+
+// An output that draws a frame while each write waits, as the program's
+// wait on a full pipe does, and notes the saved count each frame showed
+// against the lines that were in the file by then.
+class FrameDuringWrite : public ByteOutput {
+ public:
+  explicit FrameDuringWrite(FakeConsole* fake) : fake_(fake) {}
+  void write(std::string_view) override {
+    fake_->screen.writeLateText();
+    shown.push_back({fake_->textAt(21, 28, 4), written});
+    ++written;
+  }
+  void close() override {}
+
+  // What row 21 showed at a frame, and the lines written before it.
+  std::vector<std::pair<std::string, int>> shown;
+  int written = 0;
+
+ private:
+  FakeConsole* fake_;
+};
+
+TEST(JobOutputStageCountTest, NoFrameShowsALineThatIsNotYetWritten) {
+  FakeConsole fake;
+  fake.display.paced = true;
+  fake.screen.setScreenWidth(40);
+  StageWithEngine rig(&fake, Counters{});
+  auto output = std::make_unique<FrameDuringWrite>(&fake);
+  FrameDuringWrite* frames = output.get();
+  fake.files.openStream(2, "out", std::move(output));
+  rig.stage.showProgressLabels();
+  for (int i = 0; i < 3; ++i) rig.stage.emitLine("line");
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"    ", 0}, {" 1  ", 1}, {" 2  ", 2}};
+  EXPECT_EQ(frames->shown, expected);
 }
 
 TEST_F(JobOutputStageTest, WritesLinesAsTheyStandAndSkipsEmptyOnes) {
