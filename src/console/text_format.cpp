@@ -2,6 +2,7 @@
 
 #include <unicode/utf8.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lf {
@@ -55,6 +56,23 @@ Utf8Evidence examineUtf8(std::string_view block) {
   return evidence;
 }
 
+// Whether line feeds of their own outnumber carriage returns. A file of
+// CR LF lines has none of its own, so it stays PC text even with a stray
+// line feed; but a Unix file that picked up a CR LF line, or a stray
+// carriage return, is still read by its line feeds: by the PC rules its
+// lines would run together into 255-byte pieces, cutting its words.
+bool unixLineEndsPrevail(std::string_view block) {
+  size_t ownLineFeeds = 0;
+  size_t carriageReturns = 0;
+  char previous = 0;
+  for (const char c : block) {
+    if (c == '\r') ++carriageReturns;
+    if (c == '\n' && previous != '\r') ++ownLineFeeds;
+    previous = c;
+  }
+  return ownLineFeeds > carriageReturns;
+}
+
 }  // namespace
 
 TextFormat detectFormat(std::string_view firstBlock,
@@ -62,8 +80,7 @@ TextFormat detectFormat(std::string_view firstBlock,
   TextFormat format;
   if (choice.lineEnds) {
     format.lineEnds = *choice.lineEnds;
-  } else if (firstBlock.find('\n') != std::string_view::npos &&
-             firstBlock.find('\r') == std::string_view::npos) {
+  } else if (unixLineEndsPrevail(firstBlock)) {
     format.lineEnds = LineEnds::Unix;
   }
   const bool mark = firstBlock.starts_with(kByteOrderMark);

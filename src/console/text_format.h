@@ -42,8 +42,9 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// The format of an input from `firstBlock`, the bytes fetched while it was
 /// opened, where `choice` leaves it open:
-/// - Unix line ends when the block holds a line feed and no carriage return;
-///   otherwise PC line ends;
+/// - Unix line ends when the block holds more line feeds of their own (not
+///   right after a carriage return) than carriage returns; otherwise PC line
+///   ends;
 /// - UTF-8 when the block starts with the byte order mark, or the line ends
 ///   are Unix, or the block holds at least one valid multi-byte UTF-8
 ///   sequence and no invalid one (a sequence cut by the block's end is not

@@ -523,6 +523,44 @@ TEST_F(BatchCommandTest, WordLongerThanABlock) {
   EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");
 }
 
+// A Unix file that picked up one CR LF line, as an edited header or a pasted
+// line leaves, is still read by its line feeds: by the PC rules its lines
+// would run together into 255-byte pieces that cut its words.
+TEST_F(BatchCommandTest, UnixTextWithACrLfLineKeepsEveryWordWhole) {
+  std::string input = "Notes\r\n";
+  std::vector<std::string> words = {"Notes"};
+  for (int i = 0; i < 40; ++i) {
+    const std::string first = "alpha" + std::to_string(i);
+    const std::string second = "omega" + std::to_string(i);
+    input += first + " " + second + "\n";
+    words.push_back(first);
+    words.push_back(second);
+  }
+  dir.write("in.txt", input);
+  BatchRun r = run({"-m", "30", path("in.txt"), path("out.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string output = dir.read("out.txt");
+  EXPECT_EQ(output.find('\r'), std::string::npos);
+  std::vector<std::string> written;
+  size_t lineStart = 0;
+  while (lineStart < output.size()) {
+    const size_t lineEnd = output.find('\n', lineStart);
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_LE(lineEnd - lineStart, 30u);
+    std::string word;
+    for (size_t at = lineStart; at <= lineEnd; ++at) {
+      if (output[at] != ' ' && output[at] != '\n') {
+        word += output[at];
+      } else if (!word.empty()) {
+        written.push_back(word);
+        word.clear();
+      }
+    }
+    lineStart = lineEnd + 1;
+  }
+  EXPECT_EQ(written, words);
+}
+
 // The built program, as a script would run it: the exit status and the
 // standard streams of a real process.
 TEST_F(BatchCommandTest, BuiltProgramAsASubprocess) {

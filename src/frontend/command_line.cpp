@@ -433,9 +433,10 @@ std::string helpText() {
   }
   help +=
       "\n"
-      "auto detection: lf if line feeds come without carriage returns, else "
-      "crlf;\n"
-      "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437.\n"
+      "auto detection: lf if line feeds of their own outnumber carriage "
+      "returns,\n"
+      "  else crlf; utf-8 after a byte order mark, with lf or valid UTF-8,\n"
+      "  else cp437.\n"
       "\n"
       "On the form, typed characters overwrite; Insert toggles insert mode,\n"
       "Delete deletes, the cursor keys (the keypad's 4 and 6 where the "
