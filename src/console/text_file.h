@@ -96,7 +96,7 @@ enum class PieceEnd {
 class FileTable {
  public:
   static constexpr int kMaxFileNumber = 15;
-  static constexpr size_t kMaxLine = 255;
+  static constexpr size_t kMaxLine = kLongestPcLine;
   /// The job's input and output file numbers.
   static constexpr int kInputFile = 1;
   static constexpr int kOutputFile = 2;

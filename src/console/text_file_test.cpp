@@ -66,6 +66,16 @@ class RecordingOutput : public ByteOutput {
   std::vector<std::string>* writes_;
 };
 
+// Files read as PC text, whatever detection would say.
+FileTableSettings pcTextSettings(
+    OutputBuffering buffering = OutputBuffering::PerLine) {
+  FileTableSettings settings;
+  settings.buffering = buffering;
+  settings.format.lineEnds = LineEnds::Pc;
+  settings.format.encoding = Encoding::Cp437;
+  return settings;
+}
+
 class TextFileTest : public ::testing::Test {
  protected:
   std::vector<std::string> readAll(int number = 1) {
@@ -89,10 +99,7 @@ class TextFileTest : public ::testing::Test {
 
   // The lines of `bytes` read as PC text, whatever detection would say.
   std::vector<std::string> readPcBytes(const std::string& bytes) {
-    FileTableSettings settings;
-    settings.format.lineEnds = LineEnds::Pc;
-    settings.format.encoding = Encoding::Cp437;
-    FileTable pcFiles(&devices, &hostFiles, dir.path(), settings);
+    FileTable pcFiles(&devices, &hostFiles, dir.path(), pcTextSettings());
     dir.write("in.txt", bytes);
     pcFiles.openForReading(1, "in.txt");
     std::vector<std::string> lines;
@@ -251,18 +258,20 @@ TEST_F(TextFileTest, BinaryBytesPassThroughBothWays) {
   EXPECT_EQ(dir.read("out.bin"), all + "\r\n\r\n");
 }
 
-TEST_F(TextFileTest, TenMegabyteLineWithoutLineEndComesInPieces) {
+// Without a line end to judge by, such a file is not taken for PC text.
+TEST_F(TextFileTest, TenMegabyteLineWithoutLineEndComesInPiecesInPcText) {
   std::string big(10 * 1024 * 1024, 'w');
   for (size_t i = 0; i < big.size(); i += 97) big[i] = 'a' + i % 26;
   dir.write("big.txt", big);
-  files.openForReading(1, "big.txt");
+  FileTable pcFiles(&devices, &hostFiles, dir.path(), pcTextSettings());
+  pcFiles.openForReading(1, "big.txt");
   std::string line;
   std::string joined;
   size_t pieces = 0;
-  while (!files.atEndOfInput(1)) {
-    files.readLine(1, &line);
+  while (!pcFiles.atEndOfInput(1)) {
+    pcFiles.readLine(1, &line);
     ASSERT_LE(line.size(), FileTable::kMaxLine);
-    if (!files.atEndOfInput(1)) {
+    if (!pcFiles.atEndOfInput(1)) {
       ASSERT_EQ(line.size(), FileTable::kMaxLine);
     }
     joined += line;
@@ -379,7 +388,7 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
 
 TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
   FileTable gathered(&devices, &hostFiles, dir.path(),
-                     OutputBuffering::Gathered);
+                     pcTextSettings(OutputBuffering::Gathered));
   // The fault comes with the second block, once the first is delivered.
   gathered.openStream(1, "in",
                       std::make_unique<ChunkedInput>(

@@ -60,7 +60,9 @@ Utf8Evidence examineUtf8(std::string_view block) {
 // CR LF lines has none of its own, so it stays PC text even with a stray
 // line feed; but a Unix file that picked up a CR LF line, or a stray
 // carriage return, is still read by its line feeds: by the PC rules its
-// lines would run together into 255-byte pieces, cutting its words.
+// lines would run together into 255-byte pieces, cutting its words. For
+// the same reason a first line longer than a PC line, with no line end to
+// judge by, is read as a line of any length.
 bool unixLineEndsPrevail(std::string_view block) {
   size_t ownLineFeeds = 0;
   size_t carriageReturns = 0;
@@ -69,6 +71,9 @@ bool unixLineEndsPrevail(std::string_view block) {
     if (c == '\r') ++carriageReturns;
     if (c == '\n' && previous != '\r') ++ownLineFeeds;
     previous = c;
+  }
+  if (ownLineFeeds == 0 && carriageReturns == 0) {
+    return block.size() > kLongestPcLine;
   }
   return ownLineFeeds > carriageReturns;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -37,14 +38,18 @@ struct FormatChoice {
   std::optional<LineEnds> outputLineEnds;
 };
 
+/// The longest line that PC line ends read whole; a longer one comes in
+/// pieces of this many bytes.
+inline constexpr size_t kLongestPcLine = 255;
+
 /// The UTF-8 byte order mark.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// The format of an input from `firstBlock`, the bytes fetched while it was
 /// opened, where `choice` leaves it open:
 /// - Unix line ends when the block holds more line feeds of their own (not
-///   right after a carriage return) than carriage returns; otherwise PC line
-///   ends;
+///   right after a carriage return) than carriage returns, or no line end
+///   at all in more than `kLongestPcLine` bytes; otherwise PC line ends;
 /// - UTF-8 when the block starts with the byte order mark, or the line ends
 ///   are Unix, or the block holds at least one valid multi-byte UTF-8
 ///   sequence and no invalid one (a sequence cut by the block's end is not

@@ -25,6 +25,10 @@ TEST(TextFormatTest, DetectsLineEndsAndEncodingFromTheFirstBlock) {
   const std::vector<DetectionCase> cases = {
       {"empty", "", detect, kPcText},
       {"no line end at all", "one line", detect, kPcText},
+      {"no line end in a PC line's length", std::string(255, 'a'), detect,
+       kPcText},
+      {"no line end in more than a PC line", std::string(256, 'a'), detect,
+       kUnixUtf8},
       {"CR LF", "a\r\nb\r\n", detect, kPcText},
       {"LF only", "a\nb\n", detect, kUnixUtf8},
       {"only line feeds", "\n\n\n", detect, kUnixUtf8},

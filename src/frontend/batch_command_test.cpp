@@ -523,42 +523,65 @@ TEST_F(BatchCommandTest, WordLongerThanABlock) {
   EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");
 }
 
-// A Unix file that picked up one CR LF line, as an edited header or a pasted
-// line leaves, is still read by its line feeds: by the PC rules its lines
-// would run together into 255-byte pieces that cut its words.
-TEST_F(BatchCommandTest, UnixTextWithACrLfLineKeepsEveryWordWhole) {
-  std::string input = "Notes\r\n";
-  std::vector<std::string> words = {"Notes"};
-  for (int i = 0; i < 40; ++i) {
-    const std::string first = "alpha" + std::to_string(i);
-    const std::string second = "omega" + std::to_string(i);
-    input += first + " " + second + "\n";
-    words.push_back(first);
-    words.push_back(second);
-  }
-  dir.write("in.txt", input);
-  BatchRun r = run({"-m", "30", path("in.txt"), path("out.txt")});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string output = dir.read("out.txt");
+// The words of `output`, whose lines must all end in a line feed alone and
+// be at most `margin` bytes long.
+std::vector<std::string> wordsOfLines(const std::string& output,
+                                      size_t margin) {
   EXPECT_EQ(output.find('\r'), std::string::npos);
-  std::vector<std::string> written;
+  std::vector<std::string> words;
   size_t lineStart = 0;
   while (lineStart < output.size()) {
-    const size_t lineEnd = output.find('\n', lineStart);
-    ASSERT_NE(lineEnd, std::string::npos);
-    EXPECT_LE(lineEnd - lineStart, 30u);
+    size_t lineEnd = output.find('\n', lineStart);
+    EXPECT_NE(lineEnd, std::string::npos);
+    if (lineEnd == std::string::npos) lineEnd = output.size();
+    EXPECT_LE(lineEnd - lineStart, margin);
     std::string word;
     for (size_t at = lineStart; at <= lineEnd; ++at) {
-      if (output[at] != ' ' && output[at] != '\n') {
+      if (at < lineEnd && output[at] != ' ') {
         word += output[at];
       } else if (!word.empty()) {
-        written.push_back(word);
+        words.push_back(word);
         word.clear();
       }
     }
     lineStart = lineEnd + 1;
   }
-  EXPECT_EQ(written, words);
+  return words;
+}
+
+// Unix files that the PC rules would read as lines of 255-byte pieces,
+// cutting their words: one that picked up a CR LF line, as an edited
+// header or a pasted line leaves, and one whose first line is longer than
+// a block, so that no line end comes to judge by.
+TEST_F(BatchCommandTest, UnixTextThatLooksLikePcTextKeepsEveryWordWhole) {
+  struct Case {
+    const char* name;
+    std::string firstLine;
+    int lines;
+  };
+  const Case cases[] = {
+      {"a CR LF line", "Notes\r\n", 40},
+      // 8,000 pairs of words make a line of about 100 KB.
+      {"a first line longer than a block", "", 8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input = c.firstLine;
+    std::vector<std::string> words;
+    if (!c.firstLine.empty()) words.push_back("Notes");
+    for (int i = 0; i < c.lines; ++i) {
+      const std::string first = "alpha" + std::to_string(i);
+      const std::string second = "omega" + std::to_string(i);
+      input += first + " " + second + (c.firstLine.empty() ? " " : "\n");
+      words.push_back(first);
+      words.push_back(second);
+    }
+    input += "\n";
+    dir.write("in.txt", input);
+    BatchRun r = run({"-m", "30", path("in.txt"), path("out.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(wordsOfLines(dir.read("out.txt"), 30), words);
+  }
 }
 
 // The built program, as a script would run it: the exit status and the
