@@ -536,8 +536,9 @@ void FileTable::writeThrough(int fileNumber, std::string_view text,
                              bool lineEnd) {
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
+    // No line end is "", not a null view: outputs copy it with memcpy.
     file.output->write(text, lineEnd ? lineEndBytes(file.format.lineEnds)
-                                     : std::string_view());
+                                     : std::string_view(""));
   });
 }
 
