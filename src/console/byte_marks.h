@@ -15,6 +15,15 @@ constexpr size_t markWords(size_t size) { return (size + 63) / 64; }
 /// bit scan rather than a search of its own.
 void markByte(std::string_view bytes, char byte, uint64_t* marks);
 
+/// How many bytes `markByteWith` compares at a time: the most that the
+/// processor can, or the sixteen of SSE2 that every x86-64 one has. Both
+/// give the same marks.
+enum class MarkWidth { Widest, Sixteen };
+
+/// `markByte` with the compares of `width`.
+void markByteWith(MarkWidth width, std::string_view bytes, char byte,
+                  uint64_t* marks);
+
 /// The first marked position in `[from, to)`, or `to` when there is none;
 /// the marks cover at least `to` bytes.
 inline size_t firstMark(const uint64_t* marks, size_t from, size_t to) {

@@ -10,11 +10,12 @@ namespace {
 
 // The marks of `text` as the positions they stand for, read back bit by
 // bit; every bit past the text must be clear.
-std::vector<size_t> markedPositions(const std::string& text, char byte) {
+std::vector<size_t> markedPositions(MarkWidth width, const std::string& text,
+                                    char byte) {
   // One more word than needed, filled with ones, shows a write past the
   // last word.
   std::vector<uint64_t> marks(markWords(text.size()) + 1, ~uint64_t{0});
-  markByte(text, byte, marks.data());
+  markByteWith(width, text, byte, marks.data());
   EXPECT_EQ(marks.back(), ~uint64_t{0}) << "a word past the text written";
   std::vector<size_t> positions;
   for (size_t i = 0; i < 64 * markWords(text.size()); ++i) {
@@ -37,7 +38,10 @@ TEST(ByteMarksTest, MarksEveryPlaceOfTheByteAndNothingElse) {
         expected.push_back(i);
       }
     }
-    EXPECT_EQ(markedPositions(text, '\r'), expected) << "size " << size;
+    for (MarkWidth width : {MarkWidth::Widest, MarkWidth::Sixteen}) {
+      EXPECT_EQ(markedPositions(width, text, '\r'), expected)
+          << "size " << size << ", width " << static_cast<int>(width);
+    }
   }
 }
 
