@@ -34,6 +34,14 @@ void cutAtDataEnd(TextFile& file, size_t from) {
   }
 }
 
+// Marks the line ends of the fetched bytes, once they are all in place.
+void markLineEnds(TextFile& file) {
+  const char end =
+      file.format.lineEnds == LineEnds::Pc ? kCarriageReturn : kLineFeed;
+  markByte(std::string_view(file.block.data(), file.fill), end,
+           file.ends.data());
+}
+
 // Reads into the block after its `fill` bytes; 0 once the data has ended.
 size_t fetchMore(TextFile& file) {
   size_t want = file.block.size() - file.fill;
@@ -55,6 +63,7 @@ bool refill(TextFile& file) {
   file.fill = 0;
   if (file.dataEnded || fetchMore(file) == 0) return false;
   cutAtDataEnd(file, 0);
+  markLineEnds(file);
   return file.fill > 0;
 }
 
@@ -161,11 +170,13 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->remaining = input->sizeAtOpening();
   file->input = std::move(input);
   file->block.resize(kBlockSize);
+  file->ends.resize(markWords(kBlockSize));
   try {
     fetchFirstBlock(*file);
     file->format = detectFormat(
         std::string_view(file->block.data(), file->fill), settings_.format);
     cutAtDataEnd(*file, 0);
+    markLineEnds(*file);
     if (file->format.byteOrderMark) file->next = kByteOrderMark.size();
   } catch (const RunFailure&) {
     try {
@@ -306,16 +317,6 @@ bool FileTable::hasByte(TextFile& file) {
   return file.next < file.fill || refill(file);
 }
 
-// Skips the line feeds after a line's carriage return among the bytes
-// already fetched; those in later blocks are skipped before the next look at
-// the data.
-void FileTable::skipLineFeeds(TextFile& file) {
-  while (file.next < file.fill && file.block[file.next] == kLineFeed) {
-    ++file.next;
-  }
-  if (file.next == file.fill) file.pending = TextFile::Pending::LineFeeds;
-}
-
 // Ends a full piece: a carriage return right after it is its line end.
 void FileTable::endPiece(TextFile& file) {
   if (file.next == file.fill) {
@@ -374,34 +375,6 @@ PieceEnd FileTable::readInto(TextFile& file, std::string* line) {
     return PieceEnd::Line;
   }
   return readLongLine(file, line);
-}
-
-// The common line: its end is in the block, and with PC line ends it is no
-// longer than a piece and holds no line feed right before its carriage
-// return. Everything else is left to the byte rules of `readInto`, which
-// then starts from the same place.
-bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
-  const char* start = file.block.data() + file.next;
-  const size_t left = file.fill - file.next;
-  if (file.format.lineEnds == LineEnds::Unix) {
-    const char* stop =
-        static_cast<const char*>(std::memchr(start, kLineFeed, left));
-    if (stop == nullptr) return false;
-    file.next += static_cast<size_t>(stop - start) + 1;
-    if (stop != start && stop[-1] == kCarriageReturn) --stop;
-    *line = std::string_view(start, static_cast<size_t>(stop - start));
-    return true;
-  }
-  const size_t limit = file.format.isPcText() ? kMaxLine : kBlockSize;
-  const char* stop = static_cast<const char*>(
-      std::memchr(start, kCarriageReturn, std::min(left, limit)));
-  if (stop == nullptr || (stop != start && stop[-1] == kLineFeed)) {
-    return false;
-  }
-  *line = std::string_view(start, static_cast<size_t>(stop - start));
-  file.next += static_cast<size_t>(stop - start) + 1;
-  skipLineFeeds(file);
-  return true;
 }
 
 size_t FileTable::skipEmptyLines(int fileNumber) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/byte_marks.h"
 #include "console/byte_stream.h"
 #include "console/device_name.h"
 #include "console/gathered_output.h"
@@ -31,7 +33,10 @@ struct TextFile {
   std::vector<char> block;  // fetched bytes
   size_t next = 0;          // next byte of `block` to deliver
   size_t fill = 0;          // bytes of `block` that hold data
-  bool dataEnded = false;   // the end of the data or a Ctrl-Z was reached
+  /// The line ends among the `fill` bytes (carriage returns with PC line
+  /// ends, line feeds with Unix ones), one bit per byte (`markByte`).
+  std::vector<uint64_t> ends;
+  bool dataEnded = false;  // the end of the data or a Ctrl-Z was reached
   /// What of the last line's end is still to be skipped once more bytes are
   /// fetched: a block may end right after a line, and fetching the next one
   /// then would wait on a keyboard for a line not yet typed.
@@ -236,5 +241,43 @@ class FileTable {
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
   Utf8Rules utf8_;
 };
+
+// Skips the line feeds after a line's carriage return among the bytes
+// already fetched; those in later blocks are skipped before the next look at
+// the data.
+inline void FileTable::skipLineFeeds(TextFile& file) {
+  while (file.next < file.fill && file.block[file.next] == '\n') {
+    ++file.next;
+  }
+  if (file.next == file.fill) file.pending = TextFile::Pending::LineFeeds;
+}
+
+// The common line: its end is in the block, and with PC line ends it is no
+// longer than a piece and holds no line feed right before its carriage
+// return. Everything else is left to the byte rules of `readInto`, which
+// then starts from the same place.
+inline bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
+  const char* const block = file.block.data();
+  const size_t from = file.next;
+  if (file.format.lineEnds == LineEnds::Unix) {
+    const size_t stop = firstMark(file.ends.data(), from, file.fill);
+    if (stop == file.fill) return false;
+    file.next = stop + 1;
+    const size_t end =
+        stop != from && block[stop - 1] == '\r' ? stop - 1 : stop;
+    *line = std::string_view(block + from, end - from);
+    return true;
+  }
+  const size_t limit = file.format.isPcText() ? kMaxLine : kBlockSize;
+  const size_t to = from + std::min(file.fill - from, limit);
+  const size_t stop = firstMark(file.ends.data(), from, to);
+  if (stop == to || (stop != from && block[stop - 1] == '\n')) {
+    return false;
+  }
+  *line = std::string_view(block + from, stop - from);
+  file.next = stop + 1;
+  skipLineFeeds(file);
+  return true;
+}
 
 }  // namespace lf

@@ -42,16 +42,19 @@ struct PcRules {
   static constexpr size_t kLongestPiece = FileTable::kMaxLine;
 
   // `line` without the trim characters at both ends; a line of nothing but
-  // trim characters becomes empty.
+  // trim characters becomes empty. Plain loops: most lines stop at their
+  // first byte, where an unrolled search would jump through a table.
   static std::string_view trim(std::string_view line) {
-    auto first = std::find_if_not(line.begin(), line.end(), isTrimChar);
-    if (first == line.end()) return {};
-    auto last = std::find_if_not(line.rbegin(), line.rend(), isTrimChar);
-    return std::string_view(first, last.base());
+    const char* first = line.data();
+    const char* last = first + line.size();
+    while (first != last && isTrimChar(*first)) ++first;
+    while (last != first && isTrimChar(last[-1])) --last;
+    return std::string_view(first, static_cast<size_t>(last - first));
   }
   static size_t leadingTrim(std::string_view text) {
-    return static_cast<size_t>(
-        std::find_if_not(text.begin(), text.end(), isTrimChar) - text.begin());
+    size_t at = 0;
+    while (at != text.size() && isTrimChar(text[at])) ++at;
+    return at;
   }
   static size_t columns(std::string_view text) { return text.size(); }
   static bool wider(std::string_view text, size_t margin) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace lf {
+
+/// Words of marks that cover `size` bytes, one bit per byte.
+constexpr size_t markWords(size_t size) { return (size + 63) / 64; }
+
+/// Sets bit `i % 64` of `marks[i / 64]` where `bytes[i]` is `byte`, and
+/// clears every other bit of the `markWords(bytes.size())` words: a whole
+/// block classified in one pass, so that each of its lines is found by a
+/// bit scan rather than a search of its own.
+void markByte(std::string_view bytes, char byte, uint64_t* marks);
+
+/// How many bytes `markByteWith` compares at a time: the most that the
+/// processor can, or the sixteen of SSE2 that every x86-64 one has. Both
+/// give the same marks.
+enum class MarkWidth { Widest, Sixteen };
+
+/// `markByte` with the compares of `width`.
+void markByteWith(MarkWidth width, std::string_view bytes, char byte,
+                  uint64_t* marks);
+
+/// The first marked position in `[from, to)`, or `to` when there is none;
+/// the marks cover at least `to` bytes.
+inline size_t firstMark(const uint64_t* marks, size_t from, size_t to) {
+  if (from >= to) return to;
+  size_t word = from / 64;
+  uint64_t bits = marks[word] & (~uint64_t{0} << (from % 64));
+  const size_t lastWord = (to - 1) / 64;
+  while (bits == 0) {
+    if (word == lastWord) return to;
+    bits = marks[++word];
+  }
+  const size_t at = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+  return at < to ? at : to;
+}
+
+}  // namespace lf
