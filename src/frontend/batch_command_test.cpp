@@ -523,30 +523,19 @@ TEST_F(BatchCommandTest, WordLongerThanABlock) {
   EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");
 }
 
-// The words of `output`, whose lines must all end in a line feed alone and
-// be at most `margin` bytes long.
-std::vector<std::string> wordsOfLines(const std::string& output,
-                                      size_t margin) {
-  EXPECT_EQ(output.find('\r'), std::string::npos);
-  std::vector<std::string> words;
+// Whether every line of `output` ends in a line feed alone and is at most
+// `margin` bytes long.
+bool unixLinesWithin(const std::string& output, size_t margin) {
+  if (output.find('\r') != std::string::npos) return false;
   size_t lineStart = 0;
   while (lineStart < output.size()) {
-    size_t lineEnd = output.find('\n', lineStart);
-    EXPECT_NE(lineEnd, std::string::npos);
-    if (lineEnd == std::string::npos) lineEnd = output.size();
-    EXPECT_LE(lineEnd - lineStart, margin);
-    std::string word;
-    for (size_t at = lineStart; at <= lineEnd; ++at) {
-      if (at < lineEnd && output[at] != ' ') {
-        word += output[at];
-      } else if (!word.empty()) {
-        words.push_back(word);
-        word.clear();
-      }
+    const size_t lineEnd = output.find('\n', lineStart);
+    if (lineEnd == std::string::npos || lineEnd - lineStart > margin) {
+      return false;
     }
     lineStart = lineEnd + 1;
   }
-  return words;
+  return true;
 }
 
 // Unix files that the PC rules would read as lines of 255-byte pieces,
@@ -580,7 +569,9 @@ TEST_F(BatchCommandTest, UnixTextThatLooksLikePcTextKeepsEveryWordWhole) {
     dir.write("in.txt", input);
     BatchRun r = run({"-m", "30", path("in.txt"), path("out.txt")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(wordsOfLines(dir.read("out.txt"), 30), words);
+    const std::string output = dir.read("out.txt");
+    EXPECT_TRUE(unixLinesWithin(output, 30));
+    EXPECT_EQ(test::wordsOf(output), words);
   }
 }
 

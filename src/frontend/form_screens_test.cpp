@@ -34,11 +34,7 @@ void expectTexts(const FakeConsole& fake, const std::vector<Text>& texts) {
 
 class FormScreensTest : public testing::Test {
  protected:
-  FormScreensTest() {
-    fake.screen.setScreenWidth(40);
-    fake.screen.setColours(14, 1, 1);
-    fake.screen.clearScreen();
-  }
+  FormScreensTest() { fake.startForm(); }
   FakeConsole fake;
 };
 

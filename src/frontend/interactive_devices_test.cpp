@@ -9,11 +9,7 @@ namespace {
 
 class InteractiveDevicesTest : public testing::Test {
  protected:
-  InteractiveDevicesTest() {
-    fake.screen.setScreenWidth(40);
-    fake.screen.setColours(14, 1, 1);
-    fake.screen.clearScreen();
-  }
+  InteractiveDevicesTest() { fake.startForm(); }
   FakeConsole fake;
   InteractiveDevices devices{&fake.screen, &fake.keyboard};
   FileTable files{&devices, &fake.hostFiles, fake.directory};

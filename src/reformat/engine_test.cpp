@@ -333,17 +333,6 @@ class EngineHostTextTest : public testing::Test {
     return settings;
   }
 
-  static std::vector<std::string> wordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    size_t at = 0;
-    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
-      size_t end = std::min(text.find(' ', at), text.size());
-      words.push_back(text.substr(at, end - at));
-      at = end;
-    }
-    return words;
-  }
-
   // A line of words of 1 to 12 letters, mostly one blank apart, longer
   // than three blocks.
   static std::string longLineOfWords() {
@@ -374,7 +363,7 @@ TEST_F(EngineHostTextTest, ALongLineKeepsEveryWordInOrderWithinTheMargin) {
     EXPECT_LE(out.size(), 37u);
     joined += out + " ";
   }
-  EXPECT_EQ(wordsOf(joined), wordsOf(line));
+  EXPECT_EQ(test::wordsOf(joined), test::wordsOf(line));
   EXPECT_EQ(stage.counted, 1);
 }
 
@@ -456,7 +445,7 @@ TEST_F(EngineHostTextTest, BlanksBetweenWideWordsSurviveTheCutsOfPieces) {
   run(text + "\n", 20, LongWords::Stop);
   std::string joined;
   for (const std::string& out : stage.emitted) joined += out + " ";
-  EXPECT_EQ(wordsOf(joined), wordsOf(text));
+  EXPECT_EQ(test::wordsOf(joined), test::wordsOf(text));
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ TEST_P(JobFailuresTest, ReportsInTheStatusAreaAndClosesTheOpenFiles) {
   test::TempDir dir;
   dir.write("in.txt", "text\r\n");
   FakeConsole fake;
-  fake.screen.setScreenWidth(40);
-  fake.screen.setColours(14, 1, 1);
-  fake.screen.clearScreen();
+  fake.startForm();
   for (int row = 19; row <= 21; ++row) {
     fake.screen.moveTo(row, 1);
     fake.screen.printText("old status text");

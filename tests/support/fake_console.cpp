@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "console/form_colours.h"
 #include "support/memory_input.h"
 
 namespace lf {
@@ -106,6 +107,12 @@ FakeConsole::~FakeConsole() { files.closeAllFiles(); }
 std::string FakeConsole::textAt(int row, int column, int length) const {
   return screen.rowText(row).substr(static_cast<size_t>(column - 1),
                                     static_cast<size_t>(length));
+}
+
+void FakeConsole::startForm() {
+  screen.setScreenWidth(40);
+  screen.setColours(form_colours::kNormal);
+  screen.clearScreen();
 }
 
 }  // namespace lf

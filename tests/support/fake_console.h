@@ -141,6 +141,9 @@ class FakeConsole {
 
   /// The screen's characters on `row` from `column`, `length` long.
   std::string textAt(int row, int column, int length) const;
+  /// The screen as the program starts the form: 40 columns, cleared in its
+  /// yellow on blue.
+  void startForm();
 
   FakeClock clock;
   FakeDisplay display;

@@ -55,4 +55,7 @@ std::vector<size_t> signChanges(const std::vector<int16_t>& samples);
 /// written as it stands.
 std::string marginLines(int count, size_t width);
 
+/// The words of `text` in order: the runs between blanks and line feeds.
+std::vector<std::string> wordsOf(std::string_view text);
+
 }  // namespace lf::test
