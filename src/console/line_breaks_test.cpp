@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/unicode_properties.h"
-#include "console/utf8_unit.h"
 #include "support/icu_line_breaks.h"
 
 namespace lf {
@@ -22,35 +21,11 @@ std::string utf8(char32_t code) {
   return std::string(bytes, static_cast<size_t>(size));
 }
 
-// The places the text rules ask about: next to a wide character (before or
-// after one), not right after a blank.
-std::vector<size_t> placesAskedAbout(std::string_view text) {
-  std::vector<size_t> places;
-  bool lastWide = false;
-  for (size_t at = 0; at < text.size();) {
-    const Utf8Unit unit = unitAt(text, at);
-    const bool wide = unit.code >= 0 &&
-                      charProperties(static_cast<char32_t>(unit.code)).wide();
-    if (at > 0 && (wide || lastWide) && text[at - 1] != ' ') {
-      places.push_back(at);
-    }
-    lastWide = wide;
-    at += unit.size;
-  }
-  return places;
-}
-
-// The places where the program's rules and ICU disagree.
-std::vector<size_t> differences(IcuLineBreaks& icu, std::string_view text) {
-  icu.show(text);
-  std::vector<size_t> found;
-  for (size_t at : placesAskedAbout(text)) {
-    if (isLineBreak(text, at) != icu.isBreak(at)) found.push_back(at);
-  }
-  return found;
-}
-
-// Pieces with a bar at every place they mean to show, breaks or not.
+// Texts of the kinds the rules are for: kana with small kana and the
+// prolonged sound mark, East Asian punctuation and brackets, fullwidth
+// letters, digits and currency, Hangul syllables and jamo, emoji with
+// modifiers and joiners, ideographs with combining marks, the spaces and
+// joiners of no width, quotation marks, numbers, Latin next to ideographs.
 TEST(LineBreaksTest, HandPickedPlacesAsIcu) {
   const char* const cases[] = {
       "ちょっと",
@@ -109,7 +84,7 @@ TEST(LineBreaksTest, HandPickedPlacesAsIcu) {
   IcuLineBreaks icu;
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(differences(icu, text), std::vector<size_t>{});
+    EXPECT_EQ(icu.differences(text), std::vector<size_t>{});
   }
 }
 
@@ -151,8 +126,8 @@ TEST(LineBreaksTest, RandomTextAsIcu) {
   for (int round = 0; round < 200000; ++round) {
     std::string text;
     for (int i = length(random); i > 0; --i) text += pool[pick(random)];
-    places += placesAskedAbout(text).size();
-    const std::vector<size_t> found = differences(icu, text);
+    places += placesNextToWide(text).size();
+    const std::vector<size_t> found = icu.differences(text);
     if (!found.empty() && ++differing <= 20) {
       ADD_FAILURE() << testing::PrintToString(text) << " at "
                     << testing::PrintToString(found);

@@ -13,10 +13,11 @@
 namespace lf {
 namespace {
 
-// Bytes that the breaking rules see beyond the last place asked about.
-// They look at most a few characters ahead (combining marks, closing
-// punctuation, digits), so a few dozen bytes decide the places as the
-// whole text would.
+// Bytes that the breaking rules see beyond the last place asked about, so
+// that a place costs the same however long the rest of the paragraph is.
+// The rules look ahead past the next character only over combining marks
+// and a number's opening punctuation or separator, so a few dozen bytes
+// decide the places as the whole text would.
 constexpr size_t kLookAhead = 64;
 
 bool isAscii(char c) { return static_cast<uint8_t>(c) < 0x80; }

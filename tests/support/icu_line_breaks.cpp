@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "console/line_breaks.h"
+#include "console/unicode_properties.h"
+#include "console/utf8_unit.h"
+
 namespace lf {
 namespace {
 
@@ -36,6 +40,31 @@ void IcuLineBreaks::show(std::string_view text) {
 
 bool IcuLineBreaks::isBreak(size_t at) {
   return ubrk_isBoundary(breaks_, static_cast<int32_t>(at)) != 0;
+}
+
+std::vector<size_t> IcuLineBreaks::differences(std::string_view text) {
+  show(text);
+  std::vector<size_t> found;
+  for (size_t at : placesNextToWide(text)) {
+    if (isLineBreak(text, at) != isBreak(at)) found.push_back(at);
+  }
+  return found;
+}
+
+std::vector<size_t> placesNextToWide(std::string_view text) {
+  std::vector<size_t> places;
+  bool lastWide = false;
+  for (size_t at = 0; at < text.size();) {
+    const Utf8Unit unit = unitAt(text, at);
+    const bool wide = unit.code >= 0 &&
+                      charProperties(static_cast<char32_t>(unit.code)).wide();
+    if (at > 0 && (wide || lastWide) && text[at - 1] != ' ') {
+      places.push_back(at);
+    }
+    lastWide = wide;
+    at += unit.size;
+  }
+  return places;
 }
 
 }  // namespace lf

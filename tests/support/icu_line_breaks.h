@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 struct UBreakIterator;
 
@@ -21,9 +22,16 @@ class IcuLineBreaks {
   void show(std::string_view text);
   /// Whether ICU allows a break at byte offset `at` of the text shown.
   bool isBreak(size_t at);
+  /// Shows the iterator `text` and gives the places of placesNextToWide
+  /// where the program's rules (isLineBreak) answer otherwise than ICU.
+  std::vector<size_t> differences(std::string_view text);
 
  private:
   UBreakIterator* breaks_;
 };
+
+/// The places where the text rules ask the breaking rules: next to an East
+/// Asian wide character (before or after one), not right after a blank.
+std::vector<size_t> placesNextToWide(std::string_view text);
 
 }  // namespace lf
