@@ -11,8 +11,8 @@ namespace {
 
 using C = LineBreakClass;
 
-// No character: the start of the text before spaces. The rules never see
-// XX itself, which LB1 resolves to AL.
+// No character: before the start or past the end of the text. The rules
+// never see XX itself, which LB1 resolves to AL.
 constexpr C kNone = C::XX;
 
 // What ICU reads an ill-formed sequence as.
@@ -50,6 +50,8 @@ bool takesNoMarks(C c) {
   return isOneOf(c, {C::SP, C::BK, C::CR, C::LF, C::NL, C::ZW});
 }
 
+// A character (or ill-formed sequence) of the text: its class as the rules
+// see it, its properties and where it lies.
 struct Item {
   C cls;
   CharProperties properties;
@@ -93,16 +95,22 @@ Group groupBefore(std::string_view text, size_t end) {
   return {isCombining(last.cls) ? C::AL : last.cls, last, last.start};
 }
 
+// The offset after the character at `at` and its combining marks.
+size_t groupEnd(std::string_view text, size_t at) {
+  size_t end = itemAt(text, at).end;
+  while (end < text.size()) {
+    const Item following = itemAt(text, end);
+    if (!isCombining(following.cls)) break;
+    end = following.end;
+  }
+  return end;
+}
+
 // The class of the character after the one at `at` and its combining
 // marks, or kNone at the end of the text.
 C classAfter(std::string_view text, size_t at) {
-  size_t next = itemAt(text, at).end;
-  while (next < text.size()) {
-    const Item following = itemAt(text, next);
-    if (!isCombining(following.cls)) return following.cls;
-    next = following.end;
-  }
-  return kNone;
+  const size_t end = groupEnd(text, at);
+  return end < text.size() ? itemAt(text, end).cls : kNone;
 }
 
 // The start of the spaces that end at `end`.
@@ -151,13 +159,8 @@ bool insideNumber(std::string_view text, Group before, C after, size_t at) {
   }
   if (after == C::OP && isOneOf(b, {C::PR, C::PO})) {
     const C next = classAfter(text, at);
-    if (next == C::NU) return true;
-    if (next != C::IS) return false;
-    size_t separator = itemAt(text, at).end;
-    while (isCombining(itemAt(text, separator).cls)) {
-      separator = itemAt(text, separator).end;
-    }
-    return classAfter(text, separator) == C::NU;
+    return next == C::NU ||
+           (next == C::IS && classAfter(text, groupEnd(text, at)) == C::NU);
   }
   if (isOneOf(after, {C::PR, C::PO})) {
     if (isOneOf(b, {C::CL, C::CP})) {

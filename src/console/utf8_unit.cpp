@@ -27,18 +27,16 @@ bool isValidSecond(uint8_t lead, uint8_t second) {
   }
 }
 
-// The number of bytes of the sequence that `lead` starts, or 0 when it
-// starts none.
+constexpr Utf8Unit illFormed(size_t size) { return {-1, size}; }
+
+}  // namespace
+
 size_t sequenceLength(uint8_t lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
 }
-
-constexpr Utf8Unit illFormed(size_t size) { return {-1, size}; }
-
-}  // namespace
 
 Utf8Unit unitAt(std::string_view text, size_t at) {
   const uint8_t lead = byteAt(text, at);

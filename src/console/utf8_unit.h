@@ -16,6 +16,10 @@ struct Utf8Unit {
   size_t size;
 };
 
+/// The number of bytes of the sequence that `lead` starts: 2 to 4, or 0
+/// for a byte that starts none (ASCII, trail bytes, C0, C1, F5 to FF).
+size_t sequenceLength(uint8_t lead);
+
 /// The unit that starts at `at` < text.size().
 Utf8Unit unitAt(std::string_view text, size_t at);
 
