@@ -186,13 +186,14 @@ TEST_F(BatchCliTest, AUnicodeJobLoadsNoIcu) {
             "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\n");
   setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
   setenv("LD_DEBUG", "files", 1);
-  Outcome o = run({"-m", "8", (dir.path() / "in.txt").string(),
+  Outcome o = run({"-m", "9", (dir.path() / "in.txt").string(),
                    (dir.path() / "out.txt").string()},
                   Stdin::NullDevice);
   unsetenv("LD_DEBUG");
   unsetenv("LD_LIBRARY_PATH");
   EXPECT_EQ(o.status, 0) << o.err;
-  // The full stop stays with the ideograph before it.
+  // "café 中文" fits in 9 columns, but the full stop may not start a
+  // line: it stays with the ideograph before it.
   EXPECT_EQ(dir.read("out.txt"),
             "caf\xc3\xa9 \xe4\xb8\xad\n\xe6\x96\x87\xe3\x80\x82"
             "\xe3\x83\x86\xe3\x82\xb9\n\xe3\x83\x88\n");
