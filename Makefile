@@ -39,7 +39,8 @@ bench: build
 # Every fuzz target for FUZZ_SECONDS, from its seeds in tests/fuzz/corpus;
 # what it finds new goes to build/fuzz/corpus. A broken property stops here.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := reader engine unicode key_decoder file_names field_editor
+FUZZ_TARGETS := reader engine unicode line_breaks key_decoder file_names \
+  field_editor
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz

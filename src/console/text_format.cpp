@@ -1,9 +1,9 @@
 #include "console/text_format.h"
 
-#include <unicode/utf8.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include "console/utf8_unit.h"
 
 namespace lf {
 namespace {
@@ -17,41 +17,29 @@ struct Utf8Evidence {
 };
 
 // Whether the bytes from a lead byte to the block's end are the valid
-// start of a sequence that the end cut short.
-bool cutByTheEnd(const uint8_t* start, int32_t left) {
-  const int32_t trail = U8_COUNT_TRAIL_BYTES(start[0]);
-  if (trail == 0 || left > trail) return false;
-  // Complete the sequence with the smallest trail bytes that the lead
-  // allows and see whether it would have been valid.
-  uint8_t probe[4];
-  for (int32_t i = 0; i < 4; ++i) probe[i] = i < left ? start[i] : 0x80;
-  if (start[0] == 0xE0 && left == 1) probe[1] = 0xA0;
-  if (start[0] == 0xF0 && left == 1) probe[1] = 0x90;
-  int32_t at = 0;
-  UChar32 c;
-  U8_NEXT(probe, at, trail + 1, c);
-  return c >= 0;
+// start of a sequence that the end cut short: the lead asks for more
+// bytes than are left, and all those left belong to it.
+bool cutByTheEnd(std::string_view rest) {
+  return sequenceLength(static_cast<uint8_t>(rest[0])) > rest.size() &&
+         unitAt(rest, 0).size == rest.size();
 }
 
 Utf8Evidence examineUtf8(std::string_view block) {
   Utf8Evidence evidence;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
-  const int32_t length = static_cast<int32_t>(block.size());
-  int32_t at = 0;
-  while (at < length) {
-    if (bytes[at] < 0x80) {
+  size_t at = 0;
+  while (at < block.size()) {
+    if (static_cast<uint8_t>(block[at]) < 0x80) {
       ++at;
       continue;
     }
-    const int32_t start = at;
-    UChar32 c;
-    U8_NEXT(bytes, at, length, c);
-    if (c >= 0 || cutByTheEnd(bytes + start, length - start)) {
+    const Utf8Unit unit = unitAt(block, at);
+    if (unit.code >= 0 || cutByTheEnd(block.substr(at))) {
       evidence.multiByte = true;
     } else {
       evidence.invalid = true;
       return evidence;
     }
+    at += unit.size;
   }
   return evidence;
 }

@@ -1,45 +1,28 @@
 #include "console/utf8_rules.h"
 
 #include <string.h>
-#include <unicode/ubrk.h>
-#include <unicode/uchar.h>
-#include <unicode/utext.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <limits>
 
-#include "console/run_failure.h"
+#include "console/line_breaks.h"
+#include "console/unicode_properties.h"
+#include "console/utf8_unit.h"
 
 namespace lf {
 namespace {
 
-// Bytes that the line break iterator sees beyond the last place asked
-// about. The breaking rules look at most a few characters ahead (combining
-// marks, closing punctuation, digits), so a few dozen bytes decide the
-// places as the whole text would.
+// Bytes that the breaking rules see beyond the last place asked about, so
+// that a place costs the same however long the rest of the paragraph is.
+// The rules look ahead past the next character only over combining marks
+// and a number's opening punctuation or separator, so a few dozen bytes
+// decide the places as the whole text would.
 constexpr size_t kLookAhead = 64;
 
-// ICU counts offsets in 32 bits.
-constexpr size_t kLongestWindow =
-    static_cast<size_t>(std::numeric_limits<int32_t>::max());
-
-// ICU fails to set up its iterator only when memory (or its own data) is
-// missing.
-void throwIfFailed(UErrorCode status) {
-  if (U_FAILURE(status)) {
-    throw RunFailure(FailureKind::OutOfMemory, "lineBreaks", 0,
-                     u_errorName(status));
-  }
-}
-
-const uint8_t* bytesOf(std::string_view text) {
-  return reinterpret_cast<const uint8_t*>(text.data());
-}
-
 bool isAscii(char c) { return static_cast<uint8_t>(c) < 0x80; }
+
+bool isTrail(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
 // The high bit of each byte of a word of eight bytes read from memory.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -97,46 +80,19 @@ size_t asciiRunBefore(std::string_view text, size_t end, size_t room) {
   return static_cast<size_t>(start - at);
 }
 
-// One character, or one ill-formed sequence (`code` < 0): a byte that
-// starts no valid sequence, or the start of a valid sequence that breaks
-// off before its end. The bytes of an ill-formed sequence are invalid
-// bytes, one column each.
-struct Unit {
-  UChar32 code;
-  size_t size;
-};
+using Unit = Utf8Unit;
 
-Unit unitAt(std::string_view text, size_t at) {
-  size_t next = at;
-  UChar32 code;
-  U8_NEXT(bytesOf(text), next, text.size(), code);
-  return {code, next - at};
+CharProperties propertiesOf(Unit unit) {
+  return charProperties(static_cast<char32_t>(unit.code));
 }
 
-// The unit that ends at `end`. Stepping back agrees with reading forward:
-// the tail of an ill-formed sequence is never taken for the end of a valid
-// character. A character is at most four bytes, so only those are given to
-// ICU, whose offsets are 32-bit.
-Unit unitBefore(std::string_view text, size_t end) {
-  const size_t base = end > 4 ? end - 4 : 0;
-  int32_t at = static_cast<int32_t>(end - base);
-  UChar32 code;
-  U8_PREV(bytesOf(text) + base, 0, at, code);
-  return {code, end - base - static_cast<size_t>(at)};
-}
-
-bool isWide(UChar32 code) {
-  const int width = u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH);
-  return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
-}
-
-bool isWide(Unit unit) { return unit.code >= 0 && isWide(unit.code); }
+bool isWide(Unit unit) { return unit.code >= 0 && propertiesOf(unit).wide(); }
 
 size_t columnsOf(Unit unit) {
   if (unit.code < 0) return unit.size;
-  if (isWide(unit.code)) return 2;
-  const int8_t category = u_charType(unit.code);
-  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ? 0 : 1;
+  const CharProperties properties = propertiesOf(unit);
+  if (properties.wide()) return 2;
+  return properties.zeroWidthMark() ? 0 : 1;
 }
 
 bool isTrimByte(char c) {
@@ -147,8 +103,7 @@ bool isTrimByte(char c) {
 bool isTrim(Unit unit) {
   if (unit.code < 0) return false;
   if (unit.code < 0x80) return isTrimByte(static_cast<char>(unit.code));
-  return unit.code <= 0x9F ||
-         u_hasBinaryProperty(unit.code, UCHAR_WHITE_SPACE) != 0;
+  return unit.code <= 0x9F || propertiesOf(unit).whiteSpace();
 }
 
 // Whether the character at `at` joins the blank before it into one
@@ -156,8 +111,7 @@ bool isTrim(Unit unit) {
 bool extendsBlank(std::string_view text, size_t at) {
   if (at >= text.size() || isAscii(text[at])) return false;
   const Unit unit = unitAt(text, at);
-  return unit.code >= 0 &&
-         u_hasBinaryProperty(unit.code, UCHAR_GRAPHEME_EXTEND) != 0;
+  return unit.code >= 0 && propertiesOf(unit).graphemeExtend();
 }
 
 // The last blank before `end` that is a place to cut.
@@ -227,19 +181,19 @@ bool nextToWide(std::string_view text, size_t at) {
          (at > 0 && !isAscii(text[at - 1]) && isWide(unitBefore(text, at)));
 }
 
-// Whether the breaking rules allow a break at `at`, which lies inside the
-// window that `breaks` is set on.
-bool isBreak(UBreakIterator* breaks, size_t at) {
-  return ubrk_isBoundary(breaks, static_cast<int32_t>(at)) != 0;
+// The start of `text` up to about `end` that the breaking rules are shown,
+// never cut inside a character: a cut character would show its first
+// bytes as ill-formed.
+std::string_view window(std::string_view text, size_t end) {
+  end = std::min(end, text.size());
+  for (int back = 0; back < 3 && end < text.size() && isTrail(text[end]);
+       ++back) {
+    --end;
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace
-
-Utf8Rules::Utf8Rules() = default;
-
-Utf8Rules::~Utf8Rules() {
-  if (lineBreaks_ != nullptr) ubrk_close(lineBreaks_);
-}
 
 bool Utf8Rules::allAscii(std::string_view text) {
   // Gathering the high bits of every word and testing once is cheaper on
@@ -312,26 +266,21 @@ std::optional<size_t> Utf8Rules::findBreak(std::string_view text,
   std::optional<size_t> cut =
       lastBlankBefore(text, std::min(prefix.end + 1, text.size()));
   if (!prefix.wide) return cut;
-  const size_t window = showLineBreaks(text, prefix.end + kLookAhead);
+  const std::string_view shown = window(text, prefix.end + kLookAhead);
   const size_t after = cut.value_or(0);
-  // The last boundary up to the prefix's end; the window's end is a
-  // boundary of the window only, not of the text.
-  const int32_t end = static_cast<int32_t>(prefix.end);
-  int32_t at = prefix.end < window && isBreak(lineBreaks_, prefix.end)
-                   ? end
-                   : ubrk_preceding(lineBreaks_, end);
-  for (; at != UBRK_DONE && static_cast<size_t>(at) > after;
-       at = ubrk_previous(lineBreaks_)) {
-    if (nextToWide(text, static_cast<size_t>(at))) {
-      return static_cast<size_t>(at);
-    }
+  // The last place up to the prefix's end; the window's end is the end of
+  // the window only, not a place of the text.
+  size_t at = prefix.end;
+  if (at == shown.size() && at > 0) at -= unitBefore(text, at).size;
+  for (; at > after; at -= unitBefore(text, at).size) {
+    if (nextToWide(text, at) && isLineBreak(shown, at)) return at;
   }
   return cut;
 }
 
 size_t Utf8Rules::firstWordEnd(std::string_view text) {
   const size_t blank = firstBlankAfterStart(text);
-  bool shown = false;
+  const std::string_view shown = window(text, blank + kLookAhead);
   // A place of the breaking rules next to a wide character is the start or
   // the end of one; the first such place before the blank wins.
   size_t at = 0;
@@ -340,14 +289,8 @@ size_t Utf8Rules::firstWordEnd(std::string_view text) {
     if (at == blank) break;
     const Unit unit = unitAt(text, at);
     if (isWide(unit)) {
-      if (!shown) {
-        showLineBreaks(text, blank + kLookAhead);
-        shown = true;
-      }
-      if (at > 0 && text[at - 1] != ' ' && isBreak(lineBreaks_, at)) {
-        return at;
-      }
-      if (at + unit.size < blank && isBreak(lineBreaks_, at + unit.size)) {
+      if (at > 0 && text[at - 1] != ' ' && isLineBreak(shown, at)) return at;
+      if (at + unit.size < blank && isLineBreak(shown, at + unit.size)) {
         return at + unit.size;
       }
     }
@@ -361,7 +304,6 @@ size_t Utf8Rules::lastCut(std::string_view text) {
   // Only a wide character after the last blank can give a later place; the
   // place right after the blank is the blank's own.
   const size_t floor = blank ? *blank + 1 : 0;
-  bool shown = false;
   size_t end = text.size();
   while (end > floor) {
     end -= asciiRunBefore(text, end, end - floor);
@@ -369,42 +311,13 @@ size_t Utf8Rules::lastCut(std::string_view text) {
     const Unit unit = unitBefore(text, end);
     const size_t start = end - unit.size;
     if (isWide(unit)) {
-      // The window is the whole text, but the iterator starts from a safe
-      // place near each offset asked about and reads only the bytes there.
-      if (!shown) {
-        showLineBreaks(text, text.size());
-        shown = true;
-      }
-      if (end < text.size() && isBreak(lineBreaks_, end)) return end;
-      if (start > floor && isBreak(lineBreaks_, start)) return start;
+      // The rules read only the characters near each place asked about.
+      if (end < text.size() && isLineBreak(text, end)) return end;
+      if (start > floor && isLineBreak(text, start)) return start;
     }
     end = start;
   }
   return blank.value_or(0);
-}
-
-size_t Utf8Rules::showLineBreaks(std::string_view text, size_t end) {
-  UErrorCode status = U_ZERO_ERROR;
-  if (lineBreaks_ == nullptr) {
-    // The root locale: the default breaking rules, which keep small kana
-    // and the prolonged sound mark with the character before them.
-    lineBreaks_ = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
-    throwIfFailed(status);
-  }
-  end = std::min({end, text.size(), kLongestWindow});
-  // A window that cut a character would show its first bytes as invalid.
-  for (int back = 0; back < 3 && end < text.size() && U8_IS_TRAIL(text[end]);
-       ++back) {
-    --end;
-  }
-  UText window = UTEXT_INITIALIZER;
-  utext_openUTF8(&window, text.data(), static_cast<int64_t>(end), &status);
-  // The iterator keeps a shallow copy of the window: it reads the text
-  // itself, which stays put for as long as it is asked about.
-  ubrk_setUText(lineBreaks_, &window, &status);
-  utext_close(&window);
-  throwIfFailed(status);
-  return end;
 }
 
 }  // namespace lf

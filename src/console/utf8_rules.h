@@ -4,22 +4,16 @@
 #include <optional>
 #include <string_view>
 
-struct UBreakIterator;
-
 namespace lf {
 
 /// The text rules of UTF-8 text: display columns, trimming and the places
 /// where a line may be cut. Bytes that are not valid UTF-8 (overlong forms,
 /// surrogates, code points above U+10FFFF, cut sequences) are kept as they
-/// are and count one column each. Holds the Unicode line break iterator,
-/// opened when the first East Asian wide character needs it.
+/// are and count one column each. The character properties and the line
+/// breaking rules are the program's own (console/unicode_properties.h,
+/// console/line_breaks.h), the same as the ICU of the build answers.
 class Utf8Rules {
  public:
-  Utf8Rules();
-  ~Utf8Rules();
-  Utf8Rules(const Utf8Rules&) = delete;
-  Utf8Rules& operator=(const Utf8Rules&) = delete;
-
   /// Whether `text` is all ASCII, where every rule here agrees with the
   /// PC's byte rules: one column a byte, codes below 33 and 127 trimmed,
   /// and only blanks to break at.
@@ -48,13 +42,6 @@ class Utf8Rules {
   /// The largest offset after 0 where `text` may be cut as findBreak would
   /// cut it, or 0 when there is none.
   size_t lastCut(std::string_view text);
-
- private:
-  // Sets the line break iterator, opened on first use, on the start of
-  // `text` up to about `end` (never inside a character); returns the end.
-  size_t showLineBreaks(std::string_view text, size_t end);
-
-  UBreakIterator* lineBreaks_ = nullptr;
 };
 
 }  // namespace lf

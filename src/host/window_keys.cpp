@@ -1,9 +1,8 @@
 #include "host/window_keys.h"
 
-#include <unicode/utf8.h>
-
 #include "console/cp437.h"
 #include "console/pc_keys.h"
+#include "console/utf8_unit.h"
 
 namespace lf {
 
@@ -165,13 +164,11 @@ std::optional<Key> WindowKeys::keyDown(SDL_Scancode scancode, Uint16 modifiers,
 std::vector<Key> WindowKeys::textInput(std::string_view utf8) {
   std::vector<Key> keys;
   if (dropText_) return keys;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  const auto length = static_cast<int32_t>(utf8.size());
-  for (int32_t at = 0; at < length;) {
-    UChar32 ch;
-    U8_NEXT(bytes, at, length, ch);
-    if (ch < 0) continue;
-    if (auto code = cp437FromTyped(static_cast<char32_t>(ch))) {
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Unit unit = unitAt(utf8, at);
+    at += unit.size;
+    if (unit.code < 0) continue;
+    if (auto code = cp437FromTyped(static_cast<char32_t>(unit.code))) {
       keys.push_back(charKey(*code));
     }
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unicode/uvernum.h>
 #include <unistd.h>
 
 #include <string>
@@ -176,26 +175,30 @@ TEST_F(BatchCliTest, AnAsciiJobLoadsNoLibraryOfTheWindowTheSoundOrUnicode) {
   }
 }
 
-// ICU is loaded when the text rules first meet a character beyond ASCII;
-// where it cannot be, the job fails saying which library and package are
-// needed. The loader takes the first file of the name on the library path,
-// here one that is no library.
-TEST_F(BatchCliTest, AUnicodeJobWithoutIcuSaysWhichLibraryIsNeeded) {
-  const std::string soname = "libicuuc.so." U_ICU_VERSION_SHORT;
+// The text rules of UTF-8 text are the program's own: a job that breaks
+// lines next to wide characters loads no ICU, and runs where the library
+// on the library path is no library at all.
+TEST_F(BatchCliTest, AUnicodeJobLoadsNoIcu) {
   test::TempDir libraries;
-  libraries.write(soname, "not a library");
-  dir.write("in.txt", "caf\xc3\xa9 au lait\n");
+  libraries.write("libicuuc.so.72", "not a library");
+  dir.write("in.txt",
+            "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87\xe3\x80\x82"
+            "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\n");
   setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
-  Outcome o =
-      run({(dir.path() / "in.txt").string(), (dir.path() / "out.txt").string()},
-          Stdin::NullDevice);
+  setenv("LD_DEBUG", "files", 1);
+  Outcome o = run({"-m", "9", (dir.path() / "in.txt").string(),
+                   (dir.path() / "out.txt").string()},
+                  Stdin::NullDevice);
+  unsetenv("LD_DEBUG");
   unsetenv("LD_LIBRARY_PATH");
-  EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.err.find("the library " + soname +
-                       " could not be loaded (Debian package libicu" +
-                       U_ICU_VERSION_SHORT + "): "),
-            std::string::npos)
-      << o.err;
+  EXPECT_EQ(o.status, 0) << o.err;
+  // "café 中文" fits in 9 columns, but the full stop may not start a
+  // line: it stays with the ideograph before it.
+  EXPECT_EQ(dir.read("out.txt"),
+            "caf\xc3\xa9 \xe4\xb8\xad\n\xe6\x96\x87\xe3\x80\x82"
+            "\xe3\x83\x86\xe3\x82\xb9\n\xe3\x83\x88\n");
+  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("file=libicu"), std::string::npos) << o.err;
 }
 
 struct UsageCase {
