@@ -114,7 +114,9 @@ int runInteractive(const CommandLine& line) {
   Keyboard keyboard(real.keySource());
   InteractiveDevices devices(&screen, &keyboard);
   KeyboardWait wait(&keyboard);
-  SystemFiles hostFiles(HostAccess{nullptr, &wait});
+  // The front's threads (the key reader, the tone player, the frame ticker)
+  // use only descriptors opened before a job's files.
+  SystemFiles hostFiles(HostAccess{nullptr, &wait}, JobDescriptors::OpenersOwn);
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
                   interactiveFileTableSettings(line));
   Console console{&screen, &keyboard, real.tones.get(), &files};

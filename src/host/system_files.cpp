@@ -6,31 +6,33 @@
 
 namespace lf {
 
-// While the opening thread shares its descriptor table with the front's
-// threads (the key reader, the tone player, the frame ticker), every write
-// to a file takes a reference on it and its position lock: about a
-// twentieth of an interactive job, with its one write per line. They use only
-// descriptors opened before any file of a job, so the files go on the
-// opening thread's own table, where the kernel skips both.
+// While the opening thread shares its descriptor table with other threads,
+// every write to a file takes a reference on it and its position lock:
+// about a twentieth of an interactive job, with its one write per line. On
+// a table of its own the kernel skips both.
+void SystemFiles::placeDescriptors() const {
+  if (descriptors_ == JobDescriptors::OpenersOwn) ownDescriptorTable();
+}
+
 std::unique_ptr<ByteInput> SystemFiles::openInput(
     const std::filesystem::path& path) {
-  ownDescriptorTable();
+  placeDescriptors();
   return openHostInput(path, access_);
 }
 
 std::unique_ptr<ByteOutput> SystemFiles::openOutput(
     const std::filesystem::path& path, std::span<const FileIdentity> inUse) {
-  ownDescriptorTable();
+  placeDescriptors();
   return openHostOutput(path, inUse, access_);
 }
 
 std::unique_ptr<ByteInput> SystemFiles::openDeviceInput(DeviceName device) {
-  ownDescriptorTable();
+  placeDescriptors();
   return lf::openDeviceInput(deviceFile(device), access_);
 }
 
 std::unique_ptr<ByteOutput> SystemFiles::openDeviceOutput(DeviceName device) {
-  ownDescriptorTable();
+  placeDescriptors();
   return lf::openDeviceOutput(deviceFile(device), access_);
 }
 

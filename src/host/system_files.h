@@ -5,11 +5,22 @@
 
 namespace lf {
 
+/// Where the descriptors of the files opened go.
+enum class JobDescriptors {
+  /// On the process's one table, seen by every thread.
+  Shared,
+  /// On the opening thread's own table (ownDescriptorTable), for a program
+  /// whose other threads never touch a job's files.
+  OpenersOwn,
+};
+
 /// The host's own files and devices, reached through `access`'s system
 /// calls and wait.
 class SystemFiles : public HostFileSystem {
  public:
-  explicit SystemFiles(HostAccess access = {}) : access_(access) {}
+  explicit SystemFiles(HostAccess access = {},
+                       JobDescriptors descriptors = JobDescriptors::Shared)
+      : access_(access), descriptors_(descriptors) {}
 
   std::unique_ptr<ByteInput> openInput(
       const std::filesystem::path& path) override;
@@ -23,7 +34,11 @@ class SystemFiles : public HostFileSystem {
       const std::filesystem::path& startDirectory) override;
 
  private:
+  // Moves the calling thread to its own table when the files go there.
+  void placeDescriptors() const;
+
   HostAccess access_;
+  JobDescriptors descriptors_;
 };
 
 }  // namespace lf

@@ -13,9 +13,11 @@
 namespace lf {
 namespace {
 
+using Files = std::set<std::filesystem::path>;
+
 // The files each descriptor of the calling thread's table is open on.
-std::set<std::filesystem::path> openFilesOfThisThread() {
-  std::set<std::filesystem::path> files;
+Files openFilesOfThisThread() {
+  Files files;
   for (const auto& entry :
        std::filesystem::directory_iterator("/proc/thread-self/fd")) {
     std::error_code error;
@@ -26,30 +28,46 @@ std::set<std::filesystem::path> openFilesOfThisThread() {
   return files;
 }
 
-TEST(SystemFilesTest, AJobsFilesAreNotOnTheTablesOfThreadsStartedBefore) {
-  test::TempDir dir;
-  const std::filesystem::path in = dir.write("in.txt", "text\r\n");
-  const std::filesystem::path out = dir.path() / "out.txt";
+// A job's input and output, and which of the two a thread started before
+// they were opened sees on its table.
+struct Seen {
+  std::filesystem::path in;
+  std::filesystem::path out;
+  Files own;
+  Files other;
+};
+
+Seen openWithAnEarlierThread(const test::TempDir& dir,
+                             JobDescriptors descriptors) {
+  Seen seen{dir.write("in.txt", "text\r\n"), dir.path() / "out.txt", {}, {}};
   std::promise<void> opened;
-  std::promise<std::set<std::filesystem::path>> seen;
+  std::promise<Files> listed;
   std::thread other([&] {
     opened.get_future().wait();
-    seen.set_value(openFilesOfThisThread());
+    listed.set_value(openFilesOfThisThread());
   });
-
-  SystemFiles files;
-  auto input = files.openInput(in);
-  auto output = files.openOutput(out, {});
-  const std::set<std::filesystem::path> own = openFilesOfThisThread();
+  SystemFiles files({}, descriptors);
+  auto input = files.openInput(seen.in);
+  auto output = files.openOutput(seen.out, {});
+  seen.own = openFilesOfThisThread();
   opened.set_value();
-  const std::set<std::filesystem::path> others = seen.get_future().get();
+  seen.other = listed.get_future().get();
   other.join();
-
-  EXPECT_TRUE(own.count(in) && own.count(out));
-  EXPECT_FALSE(others.count(in));
-  EXPECT_FALSE(others.count(out));
   output->close();
   input->close();
+  return seen;
+}
+
+TEST(SystemFilesTest, AJobsFilesGoOnTheOpenersOwnTableOnlyWhenAsked) {
+  test::TempDir dir;
+  const Seen own = openWithAnEarlierThread(dir, JobDescriptors::OpenersOwn);
+  EXPECT_TRUE(own.own.count(own.in) && own.own.count(own.out));
+  EXPECT_FALSE(own.other.count(own.in));
+  EXPECT_FALSE(own.other.count(own.out));
+
+  // By default every thread sees them.
+  const Seen shared = openWithAnEarlierThread(dir, JobDescriptors::Shared);
+  EXPECT_TRUE(shared.other.count(shared.in) && shared.other.count(shared.out));
 }
 
 }  // namespace
