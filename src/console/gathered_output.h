@@ -38,6 +38,21 @@ class GatheredOutput : public ByteOutput {
     return true;
   }
 
+  /// As `append`, for the line of `head`, a blank and `tail`, given in
+  /// its parts; `head` is not empty.
+  bool appendJoined(std::string_view head, std::string_view tail,
+                    std::string_view end) {
+    const size_t size = head.size() + 1 + tail.size();
+    if (used_ + size + end.size() > capacity_) return false;
+    char* at = held_.get() + used_;
+    std::memcpy(at, head.data(), head.size());
+    at += head.size();
+    *at++ = ' ';
+    if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
+    used_ += size;
+    return append({}, end);
+  }
+
   void write(std::string_view bytes) override;
   void write(std::string_view text, std::string_view end) override;
   void flush() override;

@@ -173,6 +173,19 @@ class FileTable {
     }
     writeThrough(fileNumber, text, true);
   }
+  /// Writes `head`, a blank, `tail` and the line end: a line given in
+  /// the two parts it was fitted from. `head` is not empty.
+  void writeLine(int fileNumber, std::string_view head, std::string_view tail) {
+    if (fileNumber >= 1 && fileNumber <= kMaxFileNumber) {
+      if (TextFile* file = files_[fileNumber].get();
+          file != nullptr && file->gathered != nullptr &&
+          file->gathered->appendJoined(head, tail,
+                                       lineEndBytes(file->format.lineEnds))) {
+        return;
+      }
+    }
+    writeJoinedThrough(fileNumber, head, tail);
+  }
   /// Writes `text` without a line end: a part of a line too long to be
   /// written whole, which a later `writeLine` ends.
   void writeLinePart(int fileNumber, std::string_view text) {
@@ -223,6 +236,8 @@ class FileTable {
   }
   bool endTest(int fileNumber);
   void writeThrough(int fileNumber, std::string_view text, bool lineEnd);
+  void writeJoinedThrough(int fileNumber, std::string_view head,
+                          std::string_view tail);
   PieceEnd readCopied(int fileNumber, std::string_view* line);
   PieceEnd readInto(TextFile& file, std::string* line);
   /// Takes the next line as a view into the block when it ends there and
