@@ -11,7 +11,8 @@
 namespace lf {
 
 /// Gathers the bytes written into writes of about `capacity` bytes to
-/// `inner`; hands them on at flush and close. A failed hand-over drops
+/// `inner`; hands them on at flush and close, a flush returning once
+/// `inner` has them all. A failed hand-over drops
 /// what was held, so nothing is written twice.
 class GatheredOutput : public ByteOutput {
  public:
@@ -62,6 +63,10 @@ class GatheredOutput : public ByteOutput {
   }
 
  private:
+  // Hands what is held to `inner`, which may go on writing it after it
+  // returns: it gives storage back for the next lines.
+  void handOver();
+
   std::unique_ptr<ByteOutput> inner_;
   size_t capacity_;
   // Plain storage rather than a string: a line is two copies into it, with

@@ -2,14 +2,17 @@
 
 #include "console/host_file_system.h"
 #include "host/host_calls.h"
+#include "host/host_files.h"
 
 namespace lf {
 
 /// The host's own files and devices, reached through `access`'s system
-/// calls and wait.
+/// calls and wait; regular output files written as `writes` says.
 class SystemFiles : public HostFileSystem {
  public:
-  explicit SystemFiles(HostAccess access = {}) : access_(access) {}
+  explicit SystemFiles(HostAccess access = {},
+                       RegularFileWrites writes = RegularFileWrites::InLine)
+      : access_(access), writes_(writes) {}
 
   std::unique_ptr<ByteInput> openInput(
       const std::filesystem::path& path) override;
@@ -24,6 +27,7 @@ class SystemFiles : public HostFileSystem {
 
  private:
   HostAccess access_;
+  RegularFileWrites writes_;
 };
 
 }  // namespace lf
