@@ -74,28 +74,41 @@ class RecordingWait : public HostWait {
   std::vector<short> waited;
 };
 
-std::unique_ptr<char[]> bufferOf(const std::string& text) {
-  std::unique_ptr<char[]> buffer(new char[16]);
-  text.copy(buffer.get(), text.size());
-  return buffer;
-}
+class WriteBehindOutputTest : public testing::Test {
+ protected:
+  // A write-behind output over a new `host`, set up by `setUp` first.
+  std::unique_ptr<WriteBehindOutput> makeOutput(
+      const std::function<void(GatedOutput&)>& setUp = {}) {
+    auto inner = std::make_unique<GatedOutput>();
+    host = inner.get();
+    if (setUp) setUp(*host);
+    return std::make_unique<WriteBehindOutput>(std::move(inner), &wait);
+  }
+  // Hands `text` to `output` in a buffer of 16 bytes.
+  static void hand(WriteBehindOutput& output, const std::string& text) {
+    std::unique_ptr<char[]> buffer(new char[16]);
+    text.copy(buffer.get(), text.size());
+    output.writeBuffer(&buffer, text.size(), 16);
+  }
 
-TEST(WriteBehindOutputTest, BuffersAndWritesReachTheHostInTheirOrder) {
-  auto inner = std::make_unique<GatedOutput>();
-  GatedOutput* host = inner.get();
+  GatedOutput* host = nullptr;
   RecordingWait wait;
-  WriteBehindOutput output(std::move(inner), &wait);
-  std::unique_ptr<char[]> buffer = bufferOf("first");
+};
+
+TEST_F(WriteBehindOutputTest, BuffersAndWritesReachTheHostInTheirOrder) {
+  std::unique_ptr<WriteBehindOutput> output = makeOutput();
+  std::unique_ptr<char[]> buffer(new char[16]);
   const char* given = buffer.get();
-  output.writeBuffer(&buffer, 5, 16);
+  std::string("first").copy(buffer.get(), 5);
+  output->writeBuffer(&buffer, 5, 16);
   // The buffer given is the writer's until the next call: other storage
   // comes back.
   EXPECT_NE(buffer.get(), given);
   std::string("second").copy(buffer.get(), 6);
-  output.writeBuffer(&buffer, 6, 16);
+  output->writeBuffer(&buffer, 6, 16);
   EXPECT_EQ(buffer.get(), given);
-  output.write("third");
-  output.close();
+  output->write("third");
+  output->close();
   EXPECT_THAT(host->writes, ElementsAre("first", "second", "third"));
   EXPECT_EQ(host->closes, 1);
 }
@@ -103,14 +116,9 @@ TEST(WriteBehindOutputTest, BuffersAndWritesReachTheHostInTheirOrder) {
 // Gathered lines are filled into other storage while a block is written:
 // the writer holds the first block until the gatherer, its second block
 // full, waits for it.
-TEST(WriteBehindOutputTest, GatheredBlocksAreNotOverwrittenWhileWritten) {
-  auto inner = std::make_unique<GatedOutput>();
-  GatedOutput* host = inner.get();
-  host->held = true;
-  RecordingWait wait;
-  wait.onWait = [host] { host->open(); };
-  GatheredOutput output(
-      std::make_unique<WriteBehindOutput>(std::move(inner), &wait), 8);
+TEST_F(WriteBehindOutputTest, GatheredBlocksAreNotOverwrittenWhileWritten) {
+  GatheredOutput output(makeOutput([](GatedOutput& h) { h.held = true; }), 8);
+  wait.onWait = [this] { host->open(); };
   std::string expected;
   for (int i = 0; i < 6; ++i) {
     const std::string line = "line" + std::to_string(i);
@@ -126,25 +134,21 @@ TEST(WriteBehindOutputTest, GatheredBlocksAreNotOverwrittenWhileWritten) {
 
 // A failed write behind the caller is raised by the next call, once, and
 // nothing given with that call is written; the output still closes.
-TEST(WriteBehindOutputTest, AFailureBehindIsRaisedByTheNextCall) {
+TEST_F(WriteBehindOutputTest, AFailureBehindIsRaisedByTheNextCall) {
   for (int next = 0; next < 3; ++next) {
-    auto inner = std::make_unique<GatedOutput>();
-    GatedOutput* host = inner.get();
-    host->failing = 1;
-    RecordingWait wait;
-    WriteBehindOutput output(std::move(inner), &wait);
-    std::unique_ptr<char[]> buffer = bufferOf("lost");
-    output.writeBuffer(&buffer, 4, 16);
+    std::unique_ptr<WriteBehindOutput> output =
+        makeOutput([](GatedOutput& h) { h.failing = 1; });
+    hand(*output, "lost");
     try {
-      if (next == 0) output.write("dropped");
-      if (next == 1) output.flush();
-      if (next == 2) output.close();
+      if (next == 0) output->write("dropped");
+      if (next == 1) output->flush();
+      if (next == 2) output->close();
       FAIL() << "the failed write was not raised by call " << next;
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.kind, FailureKind::DiskFull);
     }
-    output.write("kept");
-    output.close();
+    output->write("kept");
+    output->close();
     EXPECT_THAT(host->writes, ElementsAre("kept"));
     EXPECT_EQ(host->closes, 1);
   }
@@ -153,23 +157,17 @@ TEST(WriteBehindOutputTest, AFailureBehindIsRaisedByTheNextCall) {
 // Waiting for the writer is a write's wait, and what gives that up (an
 // exit signal) gives it up: the call ends at once while the write goes on,
 // and the write is done before the output is gone.
-TEST(WriteBehindOutputTest, WaitingForTheWriterIsAWriteWaitThatCanGiveUp) {
-  auto inner = std::make_unique<GatedOutput>();
-  GatedOutput* host = inner.get();
-  host->held = true;
-  RecordingWait wait;
+TEST_F(WriteBehindOutputTest, WaitingForTheWriterIsAWriteWaitThatCanGiveUp) {
+  std::unique_ptr<WriteBehindOutput> output =
+      makeOutput([](GatedOutput& h) { h.held = true; });
   wait.refusals = 1;
-  {
-    WriteBehindOutput output(std::move(inner), &wait);
-    std::unique_ptr<char[]> buffer = bufferOf("slow");
-    output.writeBuffer(&buffer, 4, 16);
-    EXPECT_THROW(output.flush(), GaveUp);
-    EXPECT_THAT(wait.waited, ElementsAre(POLLOUT));
-    host->open();
-    output.flush();
-    output.close();
-    EXPECT_THAT(host->writes, ElementsAre("slow"));
-  }
+  hand(*output, "slow");
+  EXPECT_THROW(output->flush(), GaveUp);
+  EXPECT_THAT(wait.waited, ElementsAre(POLLOUT));
+  host->open();
+  output->flush();
+  output->close();
+  EXPECT_THAT(host->writes, ElementsAre("slow"));
 }
 
 }  // namespace
