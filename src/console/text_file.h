@@ -108,10 +108,11 @@ class FileTable {
   /// Bytes fetched from the host per read.
   static constexpr size_t kBlockSize = 64 * 1024;
   /// Bytes a gathered output holds before it hands them to the host: a
-  /// file system takes a write of half a megabyte for less per byte than
-  /// one of a block, and a larger one pays no more while it adds to the
-  /// batch command's memory.
-  static constexpr size_t kGatheredSize = 512 * 1024;
+  /// file system takes a write of a quarter of a megabyte for less per
+  /// byte than one of a block, and a larger one pays little more while it
+  /// adds to the batch command's memory, which holds two of them when a
+  /// regular file is written behind the job.
+  static constexpr size_t kGatheredSize = 256 * 1024;
 
   /// `devices` serves "KYBD:" and "SCRN:", `host` every other file;
   /// `startDirectory` is the folder a drive letter stands for and relative
