@@ -1,6 +1,7 @@
 // The engine against an independent model of its rules over many random
 // inputs of PC text (tests/engine_model.h): every margin, both modes,
-// long words stopping and kept.
+// long words stopping and kept, with the batch stage called directly and
+// through the interfaces.
 //
 // usage: engine_differential [COUNT [SEED]]
 // Prints the number of inputs and of differences, and the first difference;
@@ -45,8 +46,12 @@ int main(int argc, char** argv) {
     const ModelSettings settings = randomSettings(random);
     const std::string input = randomInput(random, settings.margin);
     const JobResult expected = reformatByModel(input, settings);
-    const JobResult actual = reformatByEngine(input, settings);
     if (expected.wordTooLong) ++failures;
+    // Both ways to the batch stage: directly, and through the interfaces.
+    JobResult actual = reformatByEngine(input, settings, StageCalls::Direct);
+    if (actual == expected) {
+      actual = reformatByEngine(input, settings, StageCalls::Interfaces);
+    }
     if (actual == expected) continue;
     if (++differences == 1) {
       std::printf(

@@ -235,8 +235,29 @@ JobResult reformatByModel(const std::string& input,
   return Job(settings).run(input);
 }
 
+namespace {
+
+// Hands everything on to the batch stage, which the engine then does not
+// recognise: it goes through the interfaces.
+class ForwardingStage : public OutputStage, public InputProgress {
+ public:
+  explicit ForwardingStage(FileOutputStage* stage) : stage_(stage) {}
+  void countInputLine() override { stage_->countInputLine(); }
+  void emitLine(std::string_view outLine) override {
+    stage_->emitLine(outLine);
+  }
+  void emitLinePart(std::string_view part) override {
+    stage_->emitLinePart(part);
+  }
+
+ private:
+  FileOutputStage* stage_;
+};
+
+}  // namespace
+
 JobResult reformatByEngine(const std::string& input,
-                           const ModelSettings& settings) {
+                           const ModelSettings& settings, StageCalls calls) {
   EngineSettings job;
   job.marginWidth = settings.margin;
   job.mode = settings.marked ? MarkMode::Marked : MarkMode::Plain;
@@ -253,7 +274,10 @@ JobResult reformatByEngine(const std::string& input,
                    std::make_unique<MemoryInput>(&input));
   files.openForWriting(FileTable::kOutputFile, "SCRN:");
   FileOutputStage stage(&files);
-  Engine engine(&files, &stage, &stage);
+  ForwardingStage forwarding(&stage);
+  Engine engine = calls == StageCalls::Direct
+                      ? Engine(&files, &stage, &stage)
+                      : Engine(&files, &forwarding, &forwarding);
   JobResult result;
   try {
     engine.reformatJob(job);

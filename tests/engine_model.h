@@ -33,10 +33,16 @@ std::vector<std::string> readPcLines(const std::string& input);
 JobResult reformatByModel(const std::string& input,
                           const ModelSettings& settings);
 
+/// How the engine reaches the batch output stage: called directly, as the
+/// batch command has it, or through the output-stage and progress
+/// interfaces, the way of every other stage.
+enum class StageCalls { Direct, Interfaces };
+
 /// The real reader, engine and batch output stage over `input`, read as PC
 /// text.
 JobResult reformatByEngine(const std::string& input,
-                           const ModelSettings& settings);
+                           const ModelSettings& settings,
+                           StageCalls calls = StageCalls::Direct);
 
 /// Random PC text that reaches every rule: words of every length around the
 /// margin, runs of blanks and tabs, trim characters and high codes at the

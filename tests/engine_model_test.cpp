@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"A\x1a\r\nB\r\n", 20, false, "A\r\n", false}));
 
 // The engine against the model over random input: every margin, both
-// modes, long words stopping and kept. The benchmark run compares many more
+// modes, long words stopping and kept, with the batch stage called directly
+// and through the interfaces. The benchmark run compares many more
 // (bench/engine_differential).
 TEST(EngineDifferentialTest, AgreesWithTheModelOnRandomInput) {
   std::mt19937_64 random(20261223);
@@ -76,11 +77,13 @@ TEST(EngineDifferentialTest, AgreesWithTheModelOnRandomInput) {
     const ModelSettings settings = randomSettings(random);
     const std::string input = randomInput(random, settings.margin);
     const JobResult expected = reformatByModel(input, settings);
-    const JobResult actual = reformatByEngine(input, settings);
-    ASSERT_EQ(actual.output, expected.output)
-        << "case " << i << ", margin " << settings.margin;
-    ASSERT_EQ(actual.wordTooLong, expected.wordTooLong)
-        << "case " << i << ", margin " << settings.margin;
+    for (StageCalls calls : {StageCalls::Direct, StageCalls::Interfaces}) {
+      const JobResult actual = reformatByEngine(input, settings, calls);
+      ASSERT_EQ(actual.output, expected.output)
+          << "case " << i << ", margin " << settings.margin;
+      ASSERT_EQ(actual.wordTooLong, expected.wordTooLong)
+          << "case " << i << ", margin " << settings.margin;
+    }
   }
 }
 

@@ -50,6 +50,15 @@ class ByteOutput {
     joined.append(text).append(end);
     write(std::string_view(joined));
   }
+  /// Hands the first `size` bytes of `*buffer`, which holds `capacity`, to
+  /// the host as `write` does. `*buffer` then holds storage of `capacity`
+  /// bytes for the next ones, even after a failure: the same storage, or
+  /// other storage where the stream still reads the bytes after it returns.
+  virtual void writeBuffer(std::unique_ptr<char[]>* buffer, size_t size,
+                           size_t capacity) {
+    static_cast<void>(capacity);
+    write(std::string_view(buffer->get(), size));
+  }
   /// Hands any bytes held back to the host; a no-op for unbuffered streams.
   virtual void flush() {}
   /// Flushes, then releases the host file.

@@ -16,16 +16,21 @@ void GatheredOutput::write(std::string_view bytes) { write(bytes, {}); }
 
 void GatheredOutput::write(std::string_view text, std::string_view end) {
   if (append(text, end)) return;
-  flush();
+  handOver();
   if (!append(text, end)) inner_->write(text, end);
 }
 
 void GatheredOutput::flush() {
+  handOver();
+  inner_->flush();
+}
+
+void GatheredOutput::handOver() {
   if (used_ == 0) return;
-  const std::string_view held(held_.get(), used_);
+  const size_t size = used_;
   // A failed hand-over drops what was held all the same.
   used_ = 0;
-  inner_->write(held);
+  inner_->writeBuffer(&held_, size, capacity_);
 }
 
 void GatheredOutput::close() {

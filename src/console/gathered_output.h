@@ -11,7 +11,8 @@
 namespace lf {
 
 /// Gathers the bytes written into writes of about `capacity` bytes to
-/// `inner`; hands them on at flush and close. A failed hand-over drops
+/// `inner`; hands them on at flush and close, a flush returning once
+/// `inner` has them all. A failed hand-over drops
 /// what was held, so nothing is written twice.
 class GatheredOutput : public ByteOutput {
  public:
@@ -38,6 +39,21 @@ class GatheredOutput : public ByteOutput {
     return true;
   }
 
+  /// As `append`, for the line of `head`, a blank and `tail`, given in
+  /// its parts; `head` is not empty.
+  bool appendJoined(std::string_view head, std::string_view tail,
+                    std::string_view end) {
+    const size_t size = head.size() + 1 + tail.size();
+    if (used_ + size + end.size() > capacity_) return false;
+    char* at = held_.get() + used_;
+    std::memcpy(at, head.data(), head.size());
+    at += head.size();
+    *at++ = ' ';
+    if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
+    used_ += size;
+    return append({}, end);
+  }
+
   void write(std::string_view bytes) override;
   void write(std::string_view text, std::string_view end) override;
   void flush() override;
@@ -47,6 +63,10 @@ class GatheredOutput : public ByteOutput {
   }
 
  private:
+  // Hands what is held to `inner`, which may go on writing it after it
+  // returns: it gives storage back for the next lines.
+  void handOver();
+
   std::unique_ptr<ByteOutput> inner_;
   size_t capacity_;
   // Plain storage rather than a string: a line is two copies into it, with

@@ -33,6 +33,26 @@ class RefusingOutput : public ByteOutput {
   int failures_;
 };
 
+// A joined line is taken whole when it fits exactly and refused, leaving
+// what is held as it was, when one byte more would be needed.
+TEST(GatheredOutputTest, AJoinedLineIsTakenWholeOrNotAtAll) {
+  for (size_t capacity : {size_t{10}, size_t{9}}) {
+    std::vector<std::string> writes;
+    GatheredOutput output(std::make_unique<RefusingOutput>(&writes, 0),
+                          capacity);
+    output.write("ab");
+    const bool taken = output.appendJoined("cd", "efg", "\r\n");
+    output.flush();
+    if (capacity == 10) {
+      EXPECT_TRUE(taken);
+      EXPECT_THAT(writes, ElementsAre("abcd efg\r\n"));
+    } else {
+      EXPECT_FALSE(taken);
+      EXPECT_THAT(writes, ElementsAre("ab"));
+    }
+  }
+}
+
 TEST(GatheredOutputTest, AFailedHandOverIsNeverWrittenAgain) {
   std::vector<std::string> writes;
   int closes = 0;

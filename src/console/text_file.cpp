@@ -515,6 +515,16 @@ void FileTable::writeThrough(int fileNumber, std::string_view text,
   });
 }
 
+// Seldom taken (a full gathered buffer, or no gathering at all): the
+// parts are joined once here.
+void FileTable::writeJoinedThrough(int fileNumber, std::string_view head,
+                                   std::string_view tail) {
+  std::string line;
+  line.reserve(head.size() + 1 + tail.size());
+  line.append(head).append(1, ' ').append(tail);
+  writeThrough(fileNumber, line, true);
+}
+
 void FileTable::closeFile(int fileNumber) {
   if (!validNumber(fileNumber) || !files_[fileNumber]) return;
   std::unique_ptr<TextFile> file = std::move(files_[fileNumber]);

@@ -108,10 +108,11 @@ class FileTable {
   /// Bytes fetched from the host per read.
   static constexpr size_t kBlockSize = 64 * 1024;
   /// Bytes a gathered output holds before it hands them to the host: a
-  /// file system takes a write of half a megabyte for less per byte than
-  /// one of a block, and a larger one pays no more while it adds to the
-  /// batch command's memory.
-  static constexpr size_t kGatheredSize = 512 * 1024;
+  /// file system takes a write of a quarter of a megabyte for less per
+  /// byte than one of a block, and a larger one pays little more while it
+  /// adds to the batch command's memory, which holds two of them when a
+  /// regular file is written behind the job.
+  static constexpr size_t kGatheredSize = 256 * 1024;
 
   /// `devices` serves "KYBD:" and "SCRN:", `host` every other file;
   /// `startDirectory` is the folder a drive letter stands for and relative
@@ -173,6 +174,19 @@ class FileTable {
     }
     writeThrough(fileNumber, text, true);
   }
+  /// Writes `head`, a blank, `tail` and the line end: a line given in
+  /// the two parts it was fitted from. `head` is not empty.
+  void writeLine(int fileNumber, std::string_view head, std::string_view tail) {
+    if (fileNumber >= 1 && fileNumber <= kMaxFileNumber) {
+      if (TextFile* file = files_[fileNumber].get();
+          file != nullptr && file->gathered != nullptr &&
+          file->gathered->appendJoined(head, tail,
+                                       lineEndBytes(file->format.lineEnds))) {
+        return;
+      }
+    }
+    writeJoinedThrough(fileNumber, head, tail);
+  }
   /// Writes `text` without a line end: a part of a line too long to be
   /// written whole, which a later `writeLine` ends.
   void writeLinePart(int fileNumber, std::string_view text) {
@@ -223,6 +237,8 @@ class FileTable {
   }
   bool endTest(int fileNumber);
   void writeThrough(int fileNumber, std::string_view text, bool lineEnd);
+  void writeJoinedThrough(int fileNumber, std::string_view head,
+                          std::string_view tail);
   PieceEnd readCopied(int fileNumber, std::string_view* line);
   PieceEnd readInto(TextFile& file, std::string* line);
   /// Takes the next line as a view into the block when it ends there and

@@ -386,6 +386,32 @@ TEST_F(TextFileTest, GatheredOutputWritesInLargeBlocks) {
   EXPECT_EQ(joined, expected);
 }
 
+// A line given in two parts is one line, joined by a blank, whether it is
+// written at once, gathered, or gathered where the room left is too short.
+TEST_F(TextFileTest, ALineInTwoPartsIsWrittenJoined) {
+  for (OutputBuffering buffering :
+       {OutputBuffering::PerLine, OutputBuffering::Gathered}) {
+    FileTable table(&devices, &hostFiles, dir.path(), buffering);
+    std::vector<std::string> writes;
+    table.openStream(2, "rec", std::make_unique<RecordingOutput>(&writes));
+    std::string expected;
+    // The gathered room runs out inside one of the joined lines.
+    const std::string head(FileTable::kGatheredSize / 3, 'h');
+    for (const std::string& tail : {std::string("tail"), std::string(),
+                                    std::string(head.size() + 7, 't')}) {
+      table.writeLine(2, head, tail);
+      expected += head + " " + tail + "\r\n";
+    }
+    table.closeFile(2);
+    std::string joined;
+    for (const std::string& w : writes) joined += w;
+    EXPECT_EQ(joined, expected);
+    if (buffering == OutputBuffering::PerLine) {
+      EXPECT_EQ(writes.size(), 3u);
+    }
+  }
+}
+
 TEST_F(TextFileTest, GatheredLinesAreOutBeforeAFailureIsReported) {
   FileTable gathered(&devices, &hostFiles, dir.path(),
                      pcTextSettings(OutputBuffering::Gathered));

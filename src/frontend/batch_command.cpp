@@ -40,7 +40,9 @@ class BatchJob {
   BatchJob(const CommandLine& line, const BatchDescriptors& descriptors)
       : descriptors_(descriptors),
         devices_(descriptors.input, descriptors.output, host()),
-        hostFiles_(host()),
+        // The gathered blocks go to a regular output file from a thread
+        // of their own, while the job makes the next.
+        hostFiles_(host(), RegularFileWrites::Behind),
         files_(&devices_, &hostFiles_, std::filesystem::current_path(),
                batchFileTableSettings(line)),
         settings_(batchJobSettings(line)),

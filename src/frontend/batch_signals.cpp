@@ -40,7 +40,7 @@ void onStopSignal(int signal) {
 
 }  // namespace
 
-BatchSignals::BatchSignals() {
+BatchSignals::BatchSignals() : LineCheck(&gSignalCount) {
   int ends[2];
   if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
     wakeRead_ = ends[0];
@@ -71,17 +71,13 @@ BatchSignals::~BatchSignals() {
   if (wakeRead_ >= 0) ::close(wakeRead_);
 }
 
-void BatchSignals::checkPoint() const {
-  if (gSignalCount.load(std::memory_order_relaxed) > acknowledged_) {
-    throw BatchStopped{gFirstSignal.load()};
-  }
-}
+void BatchSignals::due() const { throw BatchStopped{gFirstSignal.load()}; }
 
-void BatchSignals::acknowledge() { acknowledged_ = gSignalCount.load(); }
+void BatchSignals::acknowledge() { handled_ = gSignalCount.load(); }
 
 void BatchSignals::giveUpIfDue(short events) const {
   unsigned passing =
-      (events & POLLOUT) != 0 ? std::max(acknowledged_, 1u) : acknowledged_;
+      (events & POLLOUT) != 0 ? std::max(handled_, 1u) : handled_;
   if (gSignalCount.load() > passing) throw BatchStopped{gFirstSignal.load()};
 }
 

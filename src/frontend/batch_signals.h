@@ -32,9 +32,6 @@ class BatchSignals : public HostWait, public LineCheck {
   BatchSignals(const BatchSignals&) = delete;
   BatchSignals& operator=(const BatchSignals&) = delete;
 
-  /// Throws BatchStopped when a signal has come that the job has not
-  /// stopped for yet.
-  void checkPoint() const override;
   /// The job has stopped for every signal so far.
   void acknowledge();
 
@@ -50,9 +47,11 @@ class BatchSignals : public HostWait, public LineCheck {
   /// `events` lets pass.
   void giveUpIfDue(short events) const;
   void drainWake() const;
+  /// Throws BatchStopped: a signal has come that the job has not stopped
+  /// for yet.
+  void due() const override;
 
   int wakeRead_ = -1;
-  unsigned acknowledged_ = 0;
 };
 
 }  // namespace lf

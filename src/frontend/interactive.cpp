@@ -116,7 +116,8 @@ int runInteractive(const CommandLine& line) {
   KeyboardWait wait(&keyboard);
   // The front's threads (the key reader, the tone player, the frame ticker)
   // use only descriptors opened before a job's files.
-  SystemFiles hostFiles(HostAccess{nullptr, &wait}, JobDescriptors::OpenersOwn);
+  SystemFiles hostFiles(HostAccess{nullptr, &wait}, RegularFileWrites::InLine,
+                        JobDescriptors::OpenersOwn);
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
                   interactiveFileTableSettings(line));
   Console console{&screen, &keyboard, real.tones.get(), &files};

@@ -16,6 +16,7 @@
 #include "host/host_calls.h"
 #include "host/host_errors.h"
 #include "host/plain_wait.h"
+#include "host/write_behind_output.h"
 
 namespace lf {
 namespace {
@@ -226,7 +227,8 @@ std::unique_ptr<ByteInput> openHostInput(const std::filesystem::path& path,
 
 std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
                                            std::span<const FileIdentity> inUse,
-                                           const HostAccess& access) {
+                                           const HostAccess& access,
+                                           RegularFileWrites writes) {
   Host host = resolve(access);
   // Emptying waits until the file is known not to be one being read.
   int fd = openOrRaise(host, path, O_WRONLY | O_CREAT);
@@ -243,7 +245,11 @@ std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
     host.calls->close(fd);
     raiseHostError(error);
   }
-  return std::make_unique<DescriptorOutput>(host, fd, true, identity);
+  auto output = std::make_unique<DescriptorOutput>(host, fd, true, identity);
+  if (S_ISREG(info.st_mode) && writes == RegularFileWrites::Behind) {
+    return std::make_unique<WriteBehindOutput>(std::move(output), host.wait);
+  }
+  return output;
 }
 
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path,

@@ -24,12 +24,18 @@ namespace lf {
 std::unique_ptr<ByteInput> openHostInput(const std::filesystem::path& path,
                                          const HostAccess& host = {});
 
+/// How the writes to a regular file reach the host: on the caller's
+/// thread, or behind it on a thread of their own (WriteBehindOutput), for
+/// outputs written in large gathered blocks.
+enum class RegularFileWrites { InLine, Behind };
+
 /// Creates `path`, or empties the existing file, for writing. Refuses with
 /// kind AccessDenied, before emptying anything, when the file is one of
 /// `inUse`.
-std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
-                                           std::span<const FileIdentity> inUse,
-                                           const HostAccess& host = {});
+std::unique_ptr<ByteOutput> openHostOutput(
+    const std::filesystem::path& path, std::span<const FileIdentity> inUse,
+    const HostAccess& host = {},
+    RegularFileWrites writes = RegularFileWrites::InLine);
 
 /// Opens a printer or serial device file without waiting for the device;
 /// a device file that does not exist fails with kind DriveNotReady.

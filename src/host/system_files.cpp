@@ -23,7 +23,7 @@ std::unique_ptr<ByteInput> SystemFiles::openInput(
 std::unique_ptr<ByteOutput> SystemFiles::openOutput(
     const std::filesystem::path& path, std::span<const FileIdentity> inUse) {
   placeDescriptors();
-  return openHostOutput(path, inUse, access_);
+  return openHostOutput(path, inUse, access_, writes_);
 }
 
 std::unique_ptr<ByteInput> SystemFiles::openDeviceInput(DeviceName device) {

@@ -2,6 +2,7 @@
 
 #include "console/host_file_system.h"
 #include "host/host_calls.h"
+#include "host/host_files.h"
 
 namespace lf {
 
@@ -15,12 +16,14 @@ enum class JobDescriptors {
 };
 
 /// The host's own files and devices, reached through `access`'s system
-/// calls and wait.
+/// calls and wait; regular output files written as `writes` says, and
+/// their descriptors placed as `descriptors` says.
 class SystemFiles : public HostFileSystem {
  public:
   explicit SystemFiles(HostAccess access = {},
+                       RegularFileWrites writes = RegularFileWrites::InLine,
                        JobDescriptors descriptors = JobDescriptors::Shared)
-      : access_(access), descriptors_(descriptors) {}
+      : access_(access), writes_(writes), descriptors_(descriptors) {}
 
   std::unique_ptr<ByteInput> openInput(
       const std::filesystem::path& path) override;
@@ -38,6 +41,7 @@ class SystemFiles : public HostFileSystem {
   void placeDescriptors() const;
 
   HostAccess access_;
+  RegularFileWrites writes_;
   JobDescriptors descriptors_;
 };
 

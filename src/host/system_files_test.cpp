@@ -46,7 +46,7 @@ Seen openWithAnEarlierThread(const test::TempDir& dir,
     opened.get_future().wait();
     listed.set_value(openFilesOfThisThread());
   });
-  SystemFiles files({}, descriptors);
+  SystemFiles files({}, RegularFileWrites::InLine, descriptors);
   auto input = files.openInput(seen.in);
   auto output = files.openOutput(seen.out, {});
   seen.own = openFilesOfThisThread();

@@ -268,10 +268,22 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       join(&workLine, carryLine, false, line);
       carryLine.clear();
       text = workLine;
+    } else if (state_.paragraphFlag && asBytes) {
+      // The indentation's three blanks are two carried ones and the
+      // joining one.
+      carryLine.assign(2, ' ');
+      state_.paragraphFlag = false;
+      fitJoined(stage, line, margin);
+      carryAsBytes = true;
+      continue;
     } else if (state_.paragraphFlag) {
       workLine.assign(line);
       openParagraph();
       text = workLine;
+    } else if (!carryLine.empty() && asBytes) {
+      fitJoined(stage, line, margin);
+      carryAsBytes = true;
+      continue;
     } else if (!carryLine.empty()) {
       join(&workLine, carryLine, true, line);
       carryLine.clear();
@@ -323,6 +335,53 @@ void Engine::reset() {
 void Engine::openParagraph() {
   state_.workLine.insert(0, 3, ' ');
   state_.paragraphFlag = false;
+}
+
+template <typename Stage>
+void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
+  std::string& carryLine = state_.carryLine;
+  // The carried text is narrower than the margin, or it would have been
+  // handed on; only a paragraph's two blanks may be as wide as it.
+  const size_t head = carryLine.size();
+  const size_t width = head + 1 + line.size();
+  if (width < margin) {
+    carryLine.push_back(' ');
+    carryLine.append(line);
+    return;
+  }
+  // Nothing is held while a line is handed on, which may end the job: the
+  // carried text moves to `workLine`, trading storage, not copied.
+  std::string& held = state_.workLine;
+  held.swap(carryLine);
+  carryLine.clear();
+  if (width == margin) {
+    emitJoined(stage, held, line);
+    return;
+  }
+  // The joining blank lies within the margin, so the break is the last
+  // blank among the line's first columns up to the margin, or that one.
+  const void* blank = memrchr(line.data(), ' ', margin - head);
+  if (blank == nullptr) {
+    stage.emitLine(held);
+  } else {
+    const size_t cut =
+        static_cast<size_t>(static_cast<const char*>(blank) - line.data());
+    emitJoined(stage, held, line.substr(0, cut));
+    line.remove_prefix(cut + PcRules::leadingTrim(line.substr(cut)));
+  }
+  PcRules bytes;
+  fitText(bytes, stage, line, margin);
+}
+
+void Engine::emitJoined(FileOutputStage& stage, std::string_view head,
+                        std::string_view tail) {
+  stage.emitLine(head, tail);
+}
+
+void Engine::emitJoined(OutputStage& stage, std::string_view head,
+                        std::string_view tail) {
+  join(&state_.outLine, head, true, tail);
+  stage.emitLine(state_.outLine);
 }
 
 template <typename Rules, typename Stage>

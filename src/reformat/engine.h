@@ -10,6 +10,7 @@
 
 namespace lf {
 
+class FileOutputStage;
 class FileTable;
 class InputProgress;
 class OutputStage;
@@ -74,6 +75,17 @@ class Engine {
   // a line, then `firstPart` as the start of the word's line.
   template <typename Stage>
   void keepLongWord(Stage& stage, std::string_view firstPart);
+  // `carryLine`, a blank and `line` fitted as one text under the PC's
+  // byte rules without joining them: a line across both is handed on in
+  // its two parts, and the rest after the first break lies in `line`.
+  template <typename Stage>
+  void fitJoined(Stage& stage, std::string_view line, size_t margin);
+  // The line of `head`, a blank and `tail`: the batch command's stage
+  // takes it in its parts, any other as one line built in `outLine`.
+  static void emitJoined(FileOutputStage& stage, std::string_view head,
+                         std::string_view tail);
+  void emitJoined(OutputStage& stage, std::string_view head,
+                  std::string_view tail);
   template <typename Rules, typename Stage>
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);

@@ -38,6 +38,15 @@ class FileOutputStage final : public OutputStage, public InputProgress {
     counters_.savedLineCount += 1;
     files_->writeLine(FileTable::kOutputFile, outLine);
   }
+  /// The line of `head`, a blank and `tail`, given in its parts and
+  /// written without joining them, as `emitLine` writes a line; `head` is
+  /// not empty. Not in the interface: the engine calls it only here.
+  void emitLine(std::string_view head, std::string_view tail) {
+    if (!midLine_ && check_ != nullptr) check_->checkPoint();
+    midLine_ = false;
+    counters_.savedLineCount += 1;
+    files_->writeLine(FileTable::kOutputFile, head, tail);
+  }
   /// Writes `part` without a line end and without a check, which waits
   /// for the line's end.
   void emitLinePart(std::string_view part) override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "console/run_failure.h"
 #include "console/text_file.h"
 #include "host/system_files.h"
@@ -48,14 +50,20 @@ TEST_F(FileOutputStageTest, AFailedWriteIsAlreadyCounted) {
   EXPECT_EQ(stage.counters().savedLineCount, 1);
 }
 
-// Counts the check points and stops the job at every one after `allowed`.
+// An event is always due: counts the check points and stops the job at
+// every one after `allowed`.
 class StoppingCheck : public LineCheck {
  public:
-  void checkPoint() const override {
+  // `raised_` is read only at check points, once it is set.
+  StoppingCheck() : LineCheck(&raised_) {}
+  void due() const override {
     if (++checks > allowed) throw RunFailure(FailureKind::DeviceFault, "stop");
   }
   int allowed = 0;
   mutable int checks = 0;
+
+ private:
+  std::atomic<unsigned> raised_{1};
 };
 
 TEST_F(FileOutputStageTest, PartsMakeOneLineThatNoCheckStopsInside) {
