@@ -165,25 +165,21 @@ class FileTable {
   /// Writes `text` and the line end of the file's format.
   void writeLine(int fileNumber, std::string_view text) {
     // A gathered line that fits in the room left is taken without a call.
-    if (fileNumber >= 1 && fileNumber <= kMaxFileNumber) {
-      if (TextFile* file = files_[fileNumber].get();
-          file != nullptr && file->gathered != nullptr &&
-          file->gathered->append(text, lineEndBytes(file->format.lineEnds))) {
-        return;
-      }
+    if (TextFile* file = gatheringFile(fileNumber);
+        file != nullptr &&
+        file->gathered->append(text, lineEndBytes(file->format.lineEnds))) {
+      return;
     }
     writeThrough(fileNumber, text, true);
   }
   /// Writes `head`, a blank, `tail` and the line end: a line given in
   /// the two parts it was fitted from. `head` is not empty.
   void writeLine(int fileNumber, std::string_view head, std::string_view tail) {
-    if (fileNumber >= 1 && fileNumber <= kMaxFileNumber) {
-      if (TextFile* file = files_[fileNumber].get();
-          file != nullptr && file->gathered != nullptr &&
-          file->gathered->appendJoined(head, tail,
-                                       lineEndBytes(file->format.lineEnds))) {
-        return;
-      }
+    if (TextFile* file = gatheringFile(fileNumber);
+        file != nullptr &&
+        file->gathered->appendJoined(head, tail,
+                                     lineEndBytes(file->format.lineEnds))) {
+      return;
     }
     writeJoinedThrough(fileNumber, head, tail);
   }
@@ -234,6 +230,13 @@ class FileTable {
       return nullptr;
     }
     return file;
+  }
+  /// The open file under `fileNumber` when its writes are gathered;
+  /// nullptr otherwise, and for a number out of range.
+  TextFile* gatheringFile(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > kMaxFileNumber) return nullptr;
+    TextFile* file = files_[fileNumber].get();
+    return file != nullptr && file->gathered != nullptr ? file : nullptr;
   }
   bool endTest(int fileNumber);
   void writeThrough(int fileNumber, std::string_view text, bool lineEnd);

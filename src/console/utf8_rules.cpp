@@ -22,8 +22,6 @@ constexpr size_t kLookAhead = 64;
 
 bool isAscii(char c) { return static_cast<uint8_t>(c) < 0x80; }
 
-bool isTrail(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
-
 // The high bit of each byte of a word of eight bytes read from memory.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 
@@ -186,7 +184,8 @@ bool nextToWide(std::string_view text, size_t at) {
 // bytes as ill-formed.
 std::string_view window(std::string_view text, size_t end) {
   end = std::min(end, text.size());
-  for (int back = 0; back < 3 && end < text.size() && isTrail(text[end]);
+  for (int back = 0; back < 3 && end < text.size() &&
+                     isTrailByte(static_cast<uint8_t>(text[end]));
        ++back) {
     --end;
   }

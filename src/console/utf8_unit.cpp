@@ -7,8 +7,6 @@ uint8_t byteAt(std::string_view text, size_t at) {
   return static_cast<uint8_t>(text[at]);
 }
 
-bool isTrail(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
 // Whether `second` may follow the lead byte `lead` of a sequence of three
 // (E0..EF) or four (F0..F4) bytes: the ranges that leave out overlong
 // forms, surrogates and code points above U+10FFFF.
@@ -23,7 +21,7 @@ bool isValidSecond(uint8_t lead, uint8_t second) {
     case 0xF4:
       return second >= 0x80 && second <= 0x8F;
     default:
-      return isTrail(second);
+      return isTrailByte(second);
   }
 }
 
@@ -49,7 +47,7 @@ Utf8Unit unitAt(std::string_view text, size_t at) {
     if (i >= room) return illFormed(i);
     const uint8_t next = byteAt(text, at + i);
     const bool valid =
-        i == 1 && length > 2 ? isValidSecond(lead, next) : isTrail(next);
+        i == 1 && length > 2 ? isValidSecond(lead, next) : isTrailByte(next);
     if (!valid) return illFormed(i);
     code = (code << 6) | (next & 0x3F);
   }
@@ -59,12 +57,12 @@ Utf8Unit unitAt(std::string_view text, size_t at) {
 Utf8Unit unitBefore(std::string_view text, size_t end) {
   const uint8_t last = byteAt(text, end - 1);
   if (last < 0x80) return {last, 1};
-  if (!isTrail(last)) return illFormed(1);
+  if (!isTrailByte(last)) return illFormed(1);
   // The lead byte of the sequence that `last` ends is one of the three
   // bytes before it; reading forward from there must end at `end`.
   for (size_t back = 2; back <= 4 && back <= end; ++back) {
     const uint8_t byte = byteAt(text, end - back);
-    if (isTrail(byte)) continue;
+    if (isTrailByte(byte)) continue;
     const size_t length = sequenceLength(byte);
     if (length < back) break;
     // A valid start read forward stops at a byte that does not belong;

@@ -16,6 +16,9 @@ struct Utf8Unit {
   size_t size;
 };
 
+/// Whether `byte` continues a sequence (10xxxxxx) rather than starting one.
+constexpr bool isTrailByte(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
 /// The number of bytes of the sequence that `lead` starts: 2 to 4, or 0
 /// for a byte that starts none (ASCII, trail bytes, C0, C1, F5 to FF).
 size_t sequenceLength(uint8_t lead);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/text_file.h"
+#include "console/utf8_unit.h"
 #include "reformat/file_output_stage.h"
 #include "reformat/input_progress.h"
 #include "reformat/output_stage.h"
@@ -108,7 +109,10 @@ class Utf8TextRules {
     while (at < text.size() && text.size() - at > margin - width) {
       size_t end = std::min(text.size(), at + (margin - width) + 1);
       // Whole characters only: a chunk never ends inside a sequence.
-      while (end < text.size() && (text[end] & 0xC0) == 0x80) ++end;
+      while (end < text.size() &&
+             isTrailByte(static_cast<uint8_t>(text[end]))) {
+        ++end;
+      }
       width += Utf8Rules::columns(text.substr(at, end - at));
       if (width > margin) return true;
       at = end;
