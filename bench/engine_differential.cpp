@@ -1,7 +1,8 @@
 // The engine against an independent model of its rules over many random
 // inputs of PC text (tests/engine_model.h): every margin, both modes,
 // long words stopping and kept, with the batch stage called directly and
-// through the interfaces.
+// through the interfaces, and the input read whole or a few bytes at a
+// time.
 //
 // usage: engine_differential [COUNT [SEED]]
 // Prints the number of inputs and of differences, and the first difference;
@@ -47,10 +48,15 @@ int main(int argc, char** argv) {
     const std::string input = randomInput(random, settings.margin);
     const JobResult expected = reformatByModel(input, settings);
     if (expected.wordTooLong) ++failures;
-    // Both ways to the batch stage: directly, and through the interfaces.
+    // Both ways to the batch stage: directly, and through the interfaces;
+    // and the input split between many reads.
     JobResult actual = reformatByEngine(input, settings, StageCalls::Direct);
     if (actual == expected) {
       actual = reformatByEngine(input, settings, StageCalls::Interfaces);
+    }
+    if (actual == expected) {
+      actual = reformatByEngine(input, settings, StageCalls::Direct,
+                                Arrival::Trickled);
     }
     if (actual == expected) continue;
     if (++differences == 1) {

@@ -257,7 +257,8 @@ class ForwardingStage : public OutputStage, public InputProgress {
 }  // namespace
 
 JobResult reformatByEngine(const std::string& input,
-                           const ModelSettings& settings, StageCalls calls) {
+                           const ModelSettings& settings, StageCalls calls,
+                           Arrival arrival) {
   EngineSettings job;
   job.marginWidth = settings.margin;
   job.mode = settings.marked ? MarkMode::Marked : MarkMode::Plain;
@@ -270,8 +271,14 @@ JobResult reformatByEngine(const std::string& input,
   FakeConsoleDevices devices;
   SystemFiles hostFiles;
   FileTable files(&devices, &hostFiles, ".", tableSettings);
-  files.openStream(FileTable::kInputFile, "input",
-                   std::make_unique<MemoryInput>(&input));
+  std::unique_ptr<ByteInput> source;
+  if (arrival == Arrival::Whole) {
+    source = std::make_unique<MemoryInput>(&input);
+  } else {
+    source = std::make_unique<TricklingInput>(&input, 2 * settings.margin + 8,
+                                              input.size());
+  }
+  files.openStream(FileTable::kInputFile, "input", std::move(source));
   files.openForWriting(FileTable::kOutputFile, "SCRN:");
   FileOutputStage stage(&files);
   ForwardingStage forwarding(&stage);

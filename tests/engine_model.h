@@ -38,11 +38,16 @@ JobResult reformatByModel(const std::string& input,
 /// interfaces, the way of every other stage.
 enum class StageCalls { Direct, Interfaces };
 
+/// How the input reaches the reader: all at once, as from a file, or a
+/// few bytes at a time, so that lines lie across the reader's blocks.
+enum class Arrival { Whole, Trickled };
+
 /// The real reader, engine and batch output stage over `input`, read as PC
 /// text.
 JobResult reformatByEngine(const std::string& input,
                            const ModelSettings& settings,
-                           StageCalls calls = StageCalls::Direct);
+                           StageCalls calls = StageCalls::Direct,
+                           Arrival arrival = Arrival::Whole);
 
 /// Random PC text that reaches every rule: words of every length around the
 /// margin, runs of blanks and tabs, trim characters and high codes at the

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The engine against the model over random input: every margin, both
 // modes, long words stopping and kept, with the batch stage called directly
-// and through the interfaces. The benchmark run compares many more
+// and through the interfaces, and the input read whole or a few bytes at a
+// time. The benchmark run compares many more
 // (bench/engine_differential).
 TEST(EngineDifferentialTest, AgreesWithTheModelOnRandomInput) {
   std::mt19937_64 random(20261223);
@@ -78,11 +79,15 @@ TEST(EngineDifferentialTest, AgreesWithTheModelOnRandomInput) {
     const std::string input = randomInput(random, settings.margin);
     const JobResult expected = reformatByModel(input, settings);
     for (StageCalls calls : {StageCalls::Direct, StageCalls::Interfaces}) {
-      const JobResult actual = reformatByEngine(input, settings, calls);
-      ASSERT_EQ(actual.output, expected.output)
-          << "case " << i << ", margin " << settings.margin;
-      ASSERT_EQ(actual.wordTooLong, expected.wordTooLong)
-          << "case " << i << ", margin " << settings.margin;
+      for (Arrival arrival : {Arrival::Whole, Arrival::Trickled}) {
+        const JobResult actual =
+            reformatByEngine(input, settings, calls, arrival);
+        ASSERT_EQ(actual.output, expected.output)
+            << "case " << i << ", margin " << settings.margin
+            << (arrival == Arrival::Trickled ? ", trickled" : "");
+        ASSERT_EQ(actual.wordTooLong, expected.wordTooLong)
+            << "case " << i << ", margin " << settings.margin;
+      }
     }
   }
 }

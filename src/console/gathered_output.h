@@ -28,13 +28,7 @@ class GatheredOutput : public ByteOutput {
     // A view without bytes may have no address, which memcpy must not get.
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     at += text.size();
-    // A line end of a byte or two is stored without a call.
-    if (end.size() > 2) {
-      std::memcpy(at, end.data(), end.size());
-    } else if (!end.empty()) {
-      at[0] = end[0];
-      at[end.size() - 1] = end.back();
-    }
+    putEnd(at, end);
     used_ += size;
     return true;
   }
@@ -43,15 +37,16 @@ class GatheredOutput : public ByteOutput {
   /// its parts; `head` is not empty.
   bool appendJoined(std::string_view head, std::string_view tail,
                     std::string_view end) {
-    const size_t size = head.size() + 1 + tail.size();
-    if (used_ + size + end.size() > capacity_) return false;
+    const size_t size = head.size() + 1 + tail.size() + end.size();
+    if (used_ + size > capacity_) return false;
     char* at = held_.get() + used_;
     std::memcpy(at, head.data(), head.size());
     at += head.size();
     *at++ = ' ';
     if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
+    putEnd(at + tail.size(), end);
     used_ += size;
-    return append({}, end);
+    return true;
   }
 
   void write(std::string_view bytes) override;
@@ -63,6 +58,15 @@ class GatheredOutput : public ByteOutput {
   }
 
  private:
+  // A line end of a byte or two is stored without a call.
+  static void putEnd(char* at, std::string_view end) {
+    if (end.size() > 2) {
+      std::memcpy(at, end.data(), end.size());
+    } else if (!end.empty()) {
+      at[0] = end[0];
+      at[end.size() - 1] = end.back();
+    }
+  }
   // Hands what is held to `inner`, which may go on writing it after it
   // returns: it gives storage back for the next lines.
   void handOver();

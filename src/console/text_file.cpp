@@ -175,6 +175,7 @@ void FileTable::install(int fileNumber, std::string_view name,
     fetchFirstBlock(*file);
     file->format = detectFormat(
         std::string_view(file->block.data(), file->fill), settings_.format);
+    file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;
     cutAtDataEnd(*file, 0);
     markLineEnds(*file);
     if (file->format.byteOrderMark) file->next = kByteOrderMark.size();
@@ -197,6 +198,7 @@ void FileTable::install(int fileNumber, std::string_view name,
   const TextFile* input = files_[kInputFile].get();
   file->format = outputFormatFor(
       input && input->input ? input->format : TextFormat{}, settings_.format);
+  file->lineEnd = lineEndBytes(file->format.lineEnds);
   if (settings_.buffering == OutputBuffering::Gathered) {
     auto gathered =
         std::make_unique<GatheredOutput>(std::move(output), kGatheredSize);
@@ -510,8 +512,7 @@ void FileTable::writeThrough(int fileNumber, std::string_view text,
   guarded("writeLine", fileNumber, [&] {
     TextFile& file = openFile(fileNumber, TextFile::Direction::Writing);
     // No line end is "", not a null view: outputs copy it with memcpy.
-    file.output->write(text, lineEnd ? lineEndBytes(file.format.lineEnds)
-                                     : std::string_view(""));
+    file.output->write(text, lineEnd ? file.lineEnd : std::string_view(""));
   });
 }
 

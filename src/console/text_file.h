@@ -48,6 +48,11 @@ struct TextFile {
   /// How the file's lines end and its bytes stand for characters: detected
   /// for an input, taken from the job's input for an output.
   TextFormat format;
+  /// Set with `format`, as the lines of a job look them up: for an input,
+  /// the most bytes of a line that one read delivers whole; for an output,
+  /// the bytes that end each line.
+  size_t longestRead = 0;
+  std::string_view lineEnd;
   /// Outside PC text: the start of the next piece of a line that was too
   /// long for one block and was cut.
   std::string carried;
@@ -151,11 +156,15 @@ class FileTable {
   /// lies, copying it only where it must: valid until the next call on
   /// the file.
   PieceEnd readLine(int fileNumber, std::string_view* line) {
-    if (TextFile* file = readyInput(fileNumber);
-        file != nullptr && takeWholeLine(*file, line)) {
-      return PieceEnd::Line;
-    }
+    if (takeReadyLine(fileNumber, line)) return PieceEnd::Line;
     return readCopied(fileNumber, line);
+  }
+  /// Takes the next line as the view `readLine` would give when it ends
+  /// within the fetched bytes and needs none of the rules of a slow read;
+  /// false, having changed nothing, when anything else is to be done.
+  bool takeReadyLine(int fileNumber, std::string_view* line) {
+    TextFile* file = readyInput(fileNumber);
+    return file != nullptr && takeWholeLine(*file, line);
   }
   /// Consumes the lines that follow and hold nothing but their line end,
   /// as far as the fetched bytes reach, and tells how many: each is one
@@ -166,8 +175,7 @@ class FileTable {
   void writeLine(int fileNumber, std::string_view text) {
     // A gathered line that fits in the room left is taken without a call.
     if (TextFile* file = gatheringFile(fileNumber);
-        file != nullptr &&
-        file->gathered->append(text, lineEndBytes(file->format.lineEnds))) {
+        file != nullptr && file->gathered->append(text, file->lineEnd)) {
       return;
     }
     writeThrough(fileNumber, text, true);
@@ -177,8 +185,7 @@ class FileTable {
   void writeLine(int fileNumber, std::string_view head, std::string_view tail) {
     if (TextFile* file = gatheringFile(fileNumber);
         file != nullptr &&
-        file->gathered->appendJoined(head, tail,
-                                     lineEndBytes(file->format.lineEnds))) {
+        file->gathered->appendJoined(head, tail, file->lineEnd)) {
       return;
     }
     writeJoinedThrough(fileNumber, head, tail);
@@ -287,8 +294,7 @@ inline bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
     *line = std::string_view(block + from, end - from);
     return true;
   }
-  const size_t limit = file.format.isPcText() ? kMaxLine : kBlockSize;
-  const size_t to = from + std::min(file.fill - from, limit);
+  const size_t to = from + std::min(file.fill - from, file.longestRead);
   const size_t stop = firstMark(file.ends.data(), from, to);
   if (stop == to || (stop != from && block[stop - 1] == '\n')) {
     return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "console/text_file.h"
 #include "console/utf8_unit.h"
@@ -150,11 +151,17 @@ void Engine::reformatJob(const EngineSettings& settings) {
   // The batch command's stage, counting its own lines, is called directly,
   // without a virtual call per line; any other through its interfaces.
   auto* fileStage = dynamic_cast<FileOutputStage*>(output_);
-  if (fileStage != nullptr &&
-      static_cast<InputProgress*>(fileStage) == progress_) {
-    runWith(*fileStage, *fileStage);
-  } else {
-    runWith(*progress_, *output_);
+  try {
+    if (fileStage != nullptr &&
+        static_cast<InputProgress*>(fileStage) == progress_) {
+      runWith(*fileStage, *fileStage);
+    } else {
+      runWith(*progress_, *output_);
+    }
+  } catch (...) {
+    // A stopped job leaves its carried text where its callers find it.
+    holdCarried();
+    throw;
   }
 }
 
@@ -199,10 +206,21 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
   // The line as the reader hands it out, in its block where it can: a text
   // line that joins no carried text is fitted where it lies.
   std::string_view line;
-  while (!files_->atEndOfInput(FileTable::kInputFile)) {
+  for (;;) {
     const bool first = !midLine;
-    if (first) progress.countInputLine();
-    const PieceEnd end = files_->readLine(FileTable::kInputFile, &line);
+    PieceEnd end = PieceEnd::Line;
+    // A line that lies whole in the fetched bytes is taken before it is
+    // counted, which nothing can tell from counting it first: taking it
+    // cannot fail. One look at the input instead of two.
+    if (files_->takeReadyLine(FileTable::kInputFile, &line)) {
+      if (first) progress.countInputLine();
+    } else {
+      // The reader may move its bytes now.
+      holdCarried();
+      if (files_->atEndOfInput(FileTable::kInputFile)) break;
+      if (first) progress.countInputLine();
+      end = files_->readLine(FileTable::kInputFile, &line);
+    }
     midLine = end != PieceEnd::Line;
     if (first) {
       dropping = !line.empty() && line.front() == '.';
@@ -244,7 +262,18 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
     }
     if (line.empty()) {
       if (midLine || lineHadText) continue;
-      if (!state_.paragraphFlag) {
+      if (!state_.paragraphFlag && !carriedInPlace_.empty()) {
+        // Handed on from where it lies, as nothing else is carried.
+        state_.paragraphFlag = true;
+        const std::string_view carried = std::exchange(carriedInPlace_, {});
+        if (!marked) {
+          stage.emitLine(carried);
+        } else {
+          outLine.assign(1, '+');
+          outLine.append(carried);
+          stage.emitLine(outLine);
+        }
+      } else if (!state_.paragraphFlag) {
         state_.paragraphFlag = true;
         if (!marked) {
           outLine.assign(carryLine);
@@ -265,9 +294,12 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       continue;
     }
     lineHadText = true;
+    // Text carried in place is always plain bytes.
     const bool asBytes = lineAsBytes && (carryAsBytes || carryLine.empty());
+    const bool carrying = !carryLine.empty() || !carriedInPlace_.empty();
     std::string_view text = line;
     if (continuesText && !cutAtBlank) {
+      holdCarried();
       // Cut next to a wide character: the pieces meet without a blank.
       join(&workLine, carryLine, false, line);
       carryLine.clear();
@@ -284,11 +316,12 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       workLine.assign(line);
       openParagraph();
       text = workLine;
-    } else if (!carryLine.empty() && asBytes) {
+    } else if (carrying && asBytes) {
       fitJoined(stage, line, margin);
       carryAsBytes = true;
       continue;
-    } else if (!carryLine.empty()) {
+    } else if (carrying) {
+      holdCarried();
       join(&workLine, carryLine, true, line);
       carryLine.clear();
       text = workLine;
@@ -307,6 +340,7 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
 // word wider than the margin, and the word's first part is handed on.
 template <typename Stage>
 void Engine::keepLongWord(Stage& stage, std::string_view firstPart) {
+  holdCarried();
   std::string& outLine = state_.outLine;
   if (state_.paragraphFlag) {
     // fitText cuts an indented word wider than the margin at the last blank
@@ -329,10 +363,20 @@ void Engine::finishInput() {
   output_->emitLine(state_.outLine);
 }
 
-void Engine::discardHeldText() { state_.carryLine.clear(); }
+void Engine::discardHeldText() {
+  state_.carryLine.clear();
+  carriedInPlace_ = {};
+}
+
+void Engine::holdCarried() {
+  if (carriedInPlace_.empty()) return;
+  state_.carryLine.assign(carriedInPlace_);
+  carriedInPlace_ = {};
+}
 
 void Engine::reset() {
   state_.carryLine.clear();
+  carriedInPlace_ = {};
   state_.paragraphFlag = false;
 }
 
@@ -346,18 +390,26 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
   std::string& carryLine = state_.carryLine;
   // The carried text is narrower than the margin, or it would have been
   // handed on; only a paragraph's two blanks may be as wide as it.
-  const size_t head = carryLine.size();
+  const size_t head =
+      carriedInPlace_.empty() ? carryLine.size() : carriedInPlace_.size();
   const size_t width = head + 1 + line.size();
   if (width < margin) {
+    holdCarried();
     carryLine.push_back(' ');
     carryLine.append(line);
     return;
   }
   // Nothing is held while a line is handed on, which may end the job: the
-  // carried text moves to `workLine`, trading storage, not copied.
-  std::string& held = state_.workLine;
-  held.swap(carryLine);
-  carryLine.clear();
+  // carried text moves to `workLine`, trading storage, not copied, or is
+  // taken from where it lies.
+  std::string_view held = carriedInPlace_;
+  if (held.empty()) {
+    state_.workLine.swap(carryLine);
+    carryLine.clear();
+    held = state_.workLine;
+  } else {
+    carriedInPlace_ = {};
+  }
   if (width == margin) {
     emitJoined(stage, held, line);
     return;
@@ -372,6 +424,12 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
         static_cast<size_t>(static_cast<const char*>(blank) - line.data());
     emitJoined(stage, held, line.substr(0, cut));
     line.remove_prefix(cut + PcRules::leadingTrim(line.substr(cut)));
+  }
+  // The usual rest, narrower than the margin, stays where the reader put
+  // it until the next line joins it.
+  if (line.size() < margin) {
+    carriedInPlace_ = line;
+    return;
   }
   PcRules bytes;
   fitText(bytes, stage, line, margin);

@@ -90,8 +90,15 @@ class Engine {
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);
 
+  // Moves text carried in place into `carryLine`.
+  void holdCarried();
+
   EngineSettings settings_;
   EngineState state_;
+  // The carried text while it still lies where the reader handed it out,
+  // valid until the reader is next asked for anything but a line that
+  // lies whole in its fetched bytes; only this or `carryLine` holds text.
+  std::string_view carriedInPlace_;
   FileTable* files_;
   InputProgress* progress_;
   OutputStage* output_;

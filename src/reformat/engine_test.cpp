@@ -24,7 +24,9 @@ namespace {
 // point where the interactive stage tests the keyboard).
 class RecordingStage : public OutputStage, public InputProgress {
  public:
-  void countInputLine() override { ++counted; }
+  void countInputLine() override {
+    if (++counted == throwOnCount) throw std::runtime_error("stop");
+  }
   void emitLine(std::string_view outLine) override {
     if (state != nullptr) {
       EXPECT_TRUE(state->carryLine.empty()) << "carried text while emitting";
@@ -64,6 +66,7 @@ class RecordingStage : public OutputStage, public InputProgress {
   std::string partial;
   int parts = 0;
   int throwOnEmit = 0;
+  int throwOnCount = 0;
   const EngineState* state = nullptr;
   std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
 };
@@ -271,6 +274,18 @@ TEST_F(EngineTest, AnExceptionFromTheStageEndsTheJob) {
   EXPECT_THROW(run({"abcdefghij", "next", "more"}, 10, false),
                std::runtime_error);
   EXPECT_EQ(stage.counted, 1);
+}
+
+TEST_F(EngineTest, AJobStoppedBetweenLinesLeavesTheRestOfTheLastOneHeld) {
+  // The rest of the second line, left after its first output line, is what
+  // the third would have joined.
+  stage.throwOnCount = 3;
+  EXPECT_THROW(run({"aaa bbb ccc", "ddd eee fff", "ggg"}, 10, false),
+               std::runtime_error);
+  EXPECT_EQ(stage.emitted, (std::vector<std::string>{"aaa bbb", "ccc ddd"}));
+  EXPECT_EQ(state.carryLine, "eee fff");
+  engine.discardHeldText();
+  EXPECT_TRUE(state.carryLine.empty());
 }
 
 TEST_F(EngineTest, LongLinesCountEachPiece) {

@@ -27,4 +27,19 @@ class MemoryInput : public ByteInput {
   size_t next_ = 0;
 };
 
+/// As MemoryInput, but each read gives at most a few bytes, as a pipe or a
+/// terminal may: from 1 to `longestRead`, in an order drawn from `seed`, so
+/// that lines and their ends are split between reads.
+class TricklingInput : public MemoryInput {
+ public:
+  TricklingInput(const std::string* bytes, size_t longestRead, uint64_t seed)
+      : MemoryInput(bytes), longestRead_(longestRead), state_(seed) {}
+
+  size_t read(char* buffer, size_t size) override;
+
+ private:
+  size_t longestRead_;
+  uint64_t state_;
+};
+
 }  // namespace lf
