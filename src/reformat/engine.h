@@ -75,11 +75,14 @@ class Engine {
   // a line, then `firstPart` as the start of the word's line.
   template <typename Stage>
   void keepLongWord(Stage& stage, std::string_view firstPart);
-  // `carryLine`, a blank and `line` fitted as one text under the PC's
-  // byte rules without joining them: a line across both is handed on in
-  // its two parts, and the rest after the first break lies in `line`.
+  // The carried text, a blank and `line` fitted as one text under the
+  // PC's byte rules without joining them: a line across both is handed on
+  // in its two parts, and a short rest of `line` stays carried in place.
+  // Inline in the main loop, as most lines of running text take it.
   template <typename Stage>
-  void fitJoined(Stage& stage, std::string_view line, size_t margin);
+  [[gnu::always_inline]] inline void fitJoined(Stage& stage,
+                                               std::string_view line,
+                                               size_t margin);
   // The line of `head`, a blank and `tail`: the batch command's stage
   // takes it in its parts, any other as one line built in `outLine`.
   static void emitJoined(FileOutputStage& stage, std::string_view head,
