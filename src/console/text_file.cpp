@@ -382,11 +382,17 @@ PieceEnd FileTable::readInto(TextFile& file, std::string* line) {
 size_t FileTable::skipEmptyLines(int fileNumber) {
   TextFile* file = readyInput(fileNumber);
   if (file == nullptr) return 0;
-  const char* const first = file->block.data();
-  const char* at = first + file->next;
-  const char* const end = first + file->fill;
+  ReadyLines lines(*file);
+  const size_t skipped = lines.skipEmptyLines();
+  lines.storeInto(*file);
+  return skipped;
+}
+
+size_t ReadyLines::skipEmptyLines() {
+  const char* at = block_ + next_;
+  const char* const end = block_ + fill_;
   size_t lines = 0;
-  if (file->format.lineEnds == LineEnds::Unix) {
+  if (unixLineEnds_) {
     // A carriage return before the line feed belongs to the line end.
     for (;;) {
       if (at < end && *at == kLineFeed) {
@@ -399,7 +405,7 @@ size_t FileTable::skipEmptyLines(int fileNumber) {
       }
       ++lines;
     }
-    file->next = static_cast<size_t>(at - first);
+    next_ = static_cast<size_t>(at - block_);
     return lines;
   }
   while (at < end && *at == kCarriageReturn) {
@@ -407,9 +413,9 @@ size_t FileTable::skipEmptyLines(int fileNumber) {
     ++lines;
     while (at < end && *at == kLineFeed) ++at;
   }
-  file->next = static_cast<size_t>(at - first);
+  next_ = static_cast<size_t>(at - block_);
   // The next block may go on with line feeds of the last line's end.
-  if (lines > 0 && at == end) file->pending = TextFile::Pending::LineFeeds;
+  if (lines > 0) lineFeedsPending_ = at == end;
   return lines;
 }
 

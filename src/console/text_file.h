@@ -61,6 +61,49 @@ struct TextFile {
   std::string copied;
 };
 
+/// A position among the lines of an input that end within its fetched
+/// bytes and need none of the rules of a slow read: lines are taken from it
+/// with no look at the rest of the file's state. Valid while the file's
+/// bytes stay as they are: until the table is next asked for anything on
+/// the file, which must first have the position back (`storeInto`).
+class ReadyLines {
+ public:
+  /// From the file's position; the caller has checked that its next line
+  /// may be taken at once (nothing pending or carried, bytes left).
+  explicit ReadyLines(const TextFile& file)
+      : block_(file.block.data()),
+        ends_(file.ends.data()),
+        next_(file.next),
+        fill_(file.fill),
+        longestRead_(file.longestRead),
+        unixLineEnds_(file.format.lineEnds == LineEnds::Unix) {}
+
+  /// Takes the next line as a view into the bytes when it ends there and,
+  /// with PC line ends, is no longer than a read delivers whole and holds
+  /// no line feed right before its carriage return; false, taking
+  /// nothing, otherwise.
+  bool take(std::string_view* line);
+  /// Takes the lines that follow and hold nothing but their line end, and
+  /// tells how many.
+  size_t skipEmptyLines();
+  /// Gives the file the position reached.
+  void storeInto(TextFile& file) const {
+    file.next = next_;
+    if (lineFeedsPending_) file.pending = TextFile::Pending::LineFeeds;
+  }
+
+ private:
+  const char* block_;
+  const uint64_t* ends_;
+  size_t next_;
+  size_t fill_;
+  size_t longestRead_;
+  bool unixLineEnds_;
+  // The bytes ended within the line feeds after a carriage return: more of
+  // them may start the next block.
+  bool lineFeedsPending_ = false;
+};
+
 /// Whether written lines reach the host one by one (the interactive
 /// program: every line is in the file when `writeLine` returns) or gathered
 /// into large writes (the batch command: flushed by closing and before any
@@ -165,6 +208,19 @@ class FileTable {
   bool takeReadyLine(int fileNumber, std::string_view* line) {
     TextFile* file = readyInput(fileNumber);
     return file != nullptr && takeWholeLine(*file, line);
+  }
+  /// The position of the input under `fileNumber` among the lines that
+  /// `takeReadyLine` would take, for a caller that takes many; nothing when
+  /// its next line is not such a line. Before any other call on the file,
+  /// the position goes back with `resumeFrom`.
+  std::optional<ReadyLines> readyLines(int fileNumber) {
+    if (TextFile* file = readyInput(fileNumber)) return ReadyLines(*file);
+    return std::nullopt;
+  }
+  /// The input under `fileNumber` goes on from `lines`, taken from
+  /// `readyLines`; nothing when the file has been closed since.
+  void resumeFrom(int fileNumber, const ReadyLines& lines) {
+    if (TextFile* file = files_[fileNumber].get()) lines.storeInto(*file);
   }
   /// Consumes the lines that follow and hold nothing but their line end,
   /// as far as the fetched bytes reach, and tells how many: each is one
@@ -278,30 +334,37 @@ inline void FileTable::skipLineFeeds(TextFile& file) {
   if (file.next == file.fill) file.pending = TextFile::Pending::LineFeeds;
 }
 
+inline bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
+  ReadyLines lines(file);
+  if (!lines.take(line)) return false;
+  lines.storeInto(file);
+  return true;
+}
+
 // The common line: its end is in the block, and with PC line ends it is no
 // longer than a piece and holds no line feed right before its carriage
-// return. Everything else is left to the byte rules of `readInto`, which
+// return. Everything else is left to the byte rules of a slow read, which
 // then starts from the same place.
-inline bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
-  const char* const block = file.block.data();
-  const size_t from = file.next;
-  if (file.format.lineEnds == LineEnds::Unix) {
-    const size_t stop = firstMark(file.ends.data(), from, file.fill);
-    if (stop == file.fill) return false;
-    file.next = stop + 1;
+inline bool ReadyLines::take(std::string_view* line) {
+  const size_t from = next_;
+  if (unixLineEnds_) {
+    const size_t stop = firstMark(ends_, from, fill_);
+    if (stop == fill_) return false;
+    next_ = stop + 1;
     const size_t end =
-        stop != from && block[stop - 1] == '\r' ? stop - 1 : stop;
-    *line = std::string_view(block + from, end - from);
+        stop != from && block_[stop - 1] == '\r' ? stop - 1 : stop;
+    *line = std::string_view(block_ + from, end - from);
     return true;
   }
-  const size_t to = from + std::min(file.fill - from, file.longestRead);
-  const size_t stop = firstMark(file.ends.data(), from, to);
-  if (stop == to || (stop != from && block[stop - 1] == '\n')) {
+  const size_t to = from + std::min(fill_ - from, longestRead_);
+  const size_t stop = firstMark(ends_, from, to);
+  if (stop == to || (stop != from && block_[stop - 1] == '\n')) {
     return false;
   }
-  *line = std::string_view(block + from, stop - from);
-  file.next = stop + 1;
-  skipLineFeeds(file);
+  *line = std::string_view(block_ + from, stop - from);
+  next_ = stop + 1;
+  while (next_ < fill_ && block_[next_] == '\n') ++next_;
+  lineFeedsPending_ = next_ == fill_;
   return true;
 }
 

@@ -206,133 +206,151 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
   // The line as the reader hands it out, in its block where it can: a text
   // line that joins no carried text is fitted where it lies.
   std::string_view line;
-  for (;;) {
-    const bool first = !midLine;
-    PieceEnd end = PieceEnd::Line;
-    // A line that lies whole in the fetched bytes is taken before it is
-    // counted, which nothing can tell from counting it first: taking it
-    // cannot fail. One look at the input instead of two.
-    if (files_->takeReadyLine(FileTable::kInputFile, &line)) {
-      if (first) progress.countInputLine();
-    } else {
-      // The reader may move its bytes now.
-      holdCarried();
-      if (files_->atEndOfInput(FileTable::kInputFile)) break;
-      if (first) progress.countInputLine();
-      end = files_->readLine(FileTable::kInputFile, &line);
+  // Lines that lie whole in the fetched bytes are taken from a position of
+  // the engine's own, which goes back to the reader before it is asked
+  // anything else.
+  std::optional<ReadyLines> ready;
+  const auto resume = [&] {
+    if (ready) {
+      files_->resumeFrom(FileTable::kInputFile, *ready);
+      ready.reset();
     }
-    midLine = end != PieceEnd::Line;
-    if (first) {
-      dropping = !line.empty() && line.front() == '.';
-      lineHadText = false;
-    }
-    if (dropping) continue;
-    const bool continuesText = lineHadText;
-    const bool cutAtBlank = !line.empty() && line.front() == ' ';
-    if (longWord) {
-      // The kept word goes on up to the first place to break.
-      const size_t wordEnd = cutAtBlank ? 0 : rules.firstWordEnd(line);
-      if (end == PieceEnd::WordCut && wordEnd == line.size()) {
-        stage.emitLinePart(line);
+  };
+  try {
+    for (;;) {
+      const bool first = !midLine;
+      PieceEnd end = PieceEnd::Line;
+      // A line that lies whole in the fetched bytes is taken before it is
+      // counted, which nothing can tell from counting it first: taking it
+      // cannot fail.
+      if (!ready) ready = files_->readyLines(FileTable::kInputFile);
+      if (ready && ready->take(&line)) {
+        if (first) progress.countInputLine();
+      } else {
+        // The reader may move its bytes now.
+        resume();
+        holdCarried();
+        if (files_->atEndOfInput(FileTable::kInputFile)) break;
+        if (first) progress.countInputLine();
+        end = files_->readLine(FileTable::kInputFile, &line);
+      }
+      midLine = end != PieceEnd::Line;
+      if (first) {
+        dropping = !line.empty() && line.front() == '.';
+        lineHadText = false;
+      }
+      if (dropping) continue;
+      const bool continuesText = lineHadText;
+      const bool cutAtBlank = !line.empty() && line.front() == ' ';
+      if (longWord) {
+        // The kept word goes on up to the first place to break.
+        const size_t wordEnd = cutAtBlank ? 0 : rules.firstWordEnd(line);
+        if (end == PieceEnd::WordCut && wordEnd == line.size()) {
+          stage.emitLinePart(line);
+          continue;
+        }
+        stage.emitLine(line.substr(0, wordEnd));
+        longWord = false;
+        line.remove_prefix(wordEnd);
+      }
+      if (end == PieceEnd::WordCut) {
+        if (settings_.longWords == LongWords::Stop) {
+          throw WordTooLong(rules.columns(line), true);
+        }
+        line.remove_prefix(rules.leadingTrim(line));
+        if (line.empty()) continue;
+        lineHadText = true;
+        keepLongWord(stage, line);
+        longWord = true;
         continue;
       }
-      stage.emitLine(line.substr(0, wordEnd));
-      longWord = false;
-      line.remove_prefix(wordEnd);
-    }
-    if (end == PieceEnd::WordCut) {
-      if (settings_.longWords == LongWords::Stop) {
-        throw WordTooLong(rules.columns(line), true);
+      // An ASCII line trims the same under the PC's rules, and fastest so;
+      // one that is not may still be once trimmed.
+      bool lineAsBytes = rules.asBytes(line);
+      if (lineAsBytes) {
+        line = PcRules::trim(line);
+      } else {
+        line = rules.trim(line);
+        lineAsBytes = rules.asBytes(line);
       }
-      line.remove_prefix(rules.leadingTrim(line));
-      if (line.empty()) continue;
+      if (line.empty()) {
+        if (midLine || lineHadText) continue;
+        if (!state_.paragraphFlag && !carriedInPlace_.empty()) {
+          // Handed on from where it lies, as nothing else is carried.
+          state_.paragraphFlag = true;
+          const std::string_view carried = std::exchange(carriedInPlace_, {});
+          if (!marked) {
+            stage.emitLine(carried);
+          } else {
+            outLine.assign(1, '+');
+            outLine.append(carried);
+            stage.emitLine(outLine);
+          }
+        } else if (!state_.paragraphFlag) {
+          state_.paragraphFlag = true;
+          if (!marked) {
+            outLine.assign(carryLine);
+            carryLine.clear();
+            stage.emitLine(outLine);
+          } else if (!carryLine.empty()) {
+            outLine.assign(1, '+');
+            outLine.append(carryLine);
+            carryLine.clear();
+            stage.emitLine(outLine);
+          }
+        }
+        // Further empty lines change nothing but the count: taken at once.
+        for (size_t n = ready ? ready->skipEmptyLines()
+                              : files_->skipEmptyLines(FileTable::kInputFile);
+             n > 0; --n) {
+          progress.countInputLine();
+        }
+        continue;
+      }
       lineHadText = true;
-      keepLongWord(stage, line);
-      longWord = true;
-      continue;
-    }
-    // An ASCII line trims the same under the PC's rules, and fastest so;
-    // one that is not may still be once trimmed.
-    bool lineAsBytes = rules.asBytes(line);
-    if (lineAsBytes) {
-      line = PcRules::trim(line);
-    } else {
-      line = rules.trim(line);
-      lineAsBytes = rules.asBytes(line);
-    }
-    if (line.empty()) {
-      if (midLine || lineHadText) continue;
-      if (!state_.paragraphFlag && !carriedInPlace_.empty()) {
-        // Handed on from where it lies, as nothing else is carried.
-        state_.paragraphFlag = true;
-        const std::string_view carried = std::exchange(carriedInPlace_, {});
-        if (!marked) {
-          stage.emitLine(carried);
-        } else {
-          outLine.assign(1, '+');
-          outLine.append(carried);
-          stage.emitLine(outLine);
-        }
-      } else if (!state_.paragraphFlag) {
-        state_.paragraphFlag = true;
-        if (!marked) {
-          outLine.assign(carryLine);
-          carryLine.clear();
-          stage.emitLine(outLine);
-        } else if (!carryLine.empty()) {
-          outLine.assign(1, '+');
-          outLine.append(carryLine);
-          carryLine.clear();
-          stage.emitLine(outLine);
-        }
+      // Text carried in place is always plain bytes.
+      const bool asBytes = lineAsBytes && (carryAsBytes || carryLine.empty());
+      const bool carrying = !carryLine.empty() || !carriedInPlace_.empty();
+      std::string_view text = line;
+      if (continuesText && !cutAtBlank) {
+        holdCarried();
+        // Cut next to a wide character: the pieces meet without a blank.
+        join(&workLine, carryLine, false, line);
+        carryLine.clear();
+        text = workLine;
+      } else if (state_.paragraphFlag && asBytes) {
+        // The indentation's three blanks are two carried ones and the
+        // joining one.
+        carryLine.assign(2, ' ');
+        state_.paragraphFlag = false;
+        fitJoined(stage, line, margin);
+        carryAsBytes = true;
+        continue;
+      } else if (state_.paragraphFlag) {
+        workLine.assign(line);
+        openParagraph();
+        text = workLine;
+      } else if (carrying && asBytes) {
+        fitJoined(stage, line, margin);
+        carryAsBytes = true;
+        continue;
+      } else if (carrying) {
+        holdCarried();
+        join(&workLine, carryLine, true, line);
+        carryLine.clear();
+        text = workLine;
       }
-      // Further empty lines change nothing but the count: taken at once.
-      for (size_t n = files_->skipEmptyLines(FileTable::kInputFile); n > 0;
-           --n) {
-        progress.countInputLine();
+      if (asBytes) {
+        PcRules bytes;
+        fitText(bytes, stage, text, margin);
+      } else {
+        fitText(rules, stage, text, margin);
       }
-      continue;
+      carryAsBytes = asBytes;
     }
-    lineHadText = true;
-    // Text carried in place is always plain bytes.
-    const bool asBytes = lineAsBytes && (carryAsBytes || carryLine.empty());
-    const bool carrying = !carryLine.empty() || !carriedInPlace_.empty();
-    std::string_view text = line;
-    if (continuesText && !cutAtBlank) {
-      holdCarried();
-      // Cut next to a wide character: the pieces meet without a blank.
-      join(&workLine, carryLine, false, line);
-      carryLine.clear();
-      text = workLine;
-    } else if (state_.paragraphFlag && asBytes) {
-      // The indentation's three blanks are two carried ones and the
-      // joining one.
-      carryLine.assign(2, ' ');
-      state_.paragraphFlag = false;
-      fitJoined(stage, line, margin);
-      carryAsBytes = true;
-      continue;
-    } else if (state_.paragraphFlag) {
-      workLine.assign(line);
-      openParagraph();
-      text = workLine;
-    } else if (carrying && asBytes) {
-      fitJoined(stage, line, margin);
-      carryAsBytes = true;
-      continue;
-    } else if (carrying) {
-      holdCarried();
-      join(&workLine, carryLine, true, line);
-      carryLine.clear();
-      text = workLine;
-    }
-    if (asBytes) {
-      PcRules bytes;
-      fitText(bytes, stage, text, margin);
-    } else {
-      fitText(rules, stage, text, margin);
-    }
-    carryAsBytes = asBytes;
+  } catch (...) {
+    resume();
+    throw;
   }
 }
 
