@@ -356,9 +356,9 @@ inline bool ReadyLines::take(std::string_view* line) {
     *line = std::string_view(block_ + from, end - from);
     return true;
   }
-  const size_t to = from + std::min(fill_ - from, longestRead_);
-  const size_t stop = firstMark(ends_, from, to);
-  if (stop == to || (stop != from && block_[stop - 1] == '\n')) {
+  const size_t stop = firstMark(ends_, from, fill_);
+  if (stop == fill_ || stop - from >= longestRead_ ||
+      (stop != from && block_[stop - 1] == '\n')) {
     return false;
   }
   *line = std::string_view(block_ + from, stop - from);

@@ -412,9 +412,12 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
       carriedInPlace_.empty() ? carryLine.size() : carriedInPlace_.size();
   const size_t width = head + 1 + line.size();
   if (width < margin) {
-    holdCarried();
-    carryLine.push_back(' ');
-    carryLine.append(line);
+    if (carriedInPlace_.empty()) {
+      carryLine.push_back(' ');
+      carryLine.append(line);
+    } else {
+      join(&carryLine, std::exchange(carriedInPlace_, {}), true, line);
+    }
     return;
   }
   // Nothing is held while a line is handed on, which may end the job: the
