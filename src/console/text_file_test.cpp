@@ -211,6 +211,29 @@ std::vector<std::string> viewsOf(FileTable& table) {
   return lines;
 }
 
+// The same, taking the lines that lie whole in the fetched bytes from a
+// position of the caller's own, given back before each other read.
+std::vector<std::string> readyViewsOf(FileTable& table) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  const auto taken = [&lines](std::string_view text, auto skipEmptyLines) {
+    lines.emplace_back(text);
+    if (!text.empty()) return;
+    for (size_t n = skipEmptyLines(); n > 0; --n) lines.emplace_back();
+  };
+  for (;;) {
+    if (std::optional<ReadyLines> ready = table.readyLines(1)) {
+      while (ready->take(&line)) {
+        taken(line, [&] { return ready->skipEmptyLines(); });
+      }
+      table.resumeFrom(1, *ready);
+    }
+    if (table.atEndOfInput(1)) return lines;
+    table.readLine(1, &line);
+    taken(line, [&] { return table.skipEmptyLines(1); });
+  }
+}
+
 TEST_F(TextFileTest, ViewsAndSkippedEmptyLinesAgreeWithCopiedLines) {
   std::string bytes;
   uint32_t seed = 54321;
@@ -237,6 +260,10 @@ TEST_F(TextFileTest, ViewsAndSkippedEmptyLinesAgreeWithCopiedLines) {
       FileTable viewed(&devices, &hostFiles, dir.path(), settings);
       viewed.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
       EXPECT_EQ(viewsOf(viewed), expected)
+          << "chunk " << chunk << ", line ends " << static_cast<int>(lineEnds);
+      FileTable ready(&devices, &hostFiles, dir.path(), settings);
+      ready.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
+      EXPECT_EQ(readyViewsOf(ready), expected)
           << "chunk " << chunk << ", line ends " << static_cast<int>(lineEnds);
     }
   }
