@@ -20,12 +20,12 @@ class SharedLibrary {
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-  /// Points `*function` at the library's function `name`; false when the
-  /// library has none, as an older version of it may not.
-  template <typename Function>
-  bool find(const char* name, Function* function) const {
-    *function = reinterpret_cast<Function>(symbol(name));
-    return *function != nullptr;
+  /// Points `*symbol` at the library's function or variable `name`; false
+  /// when the library has none, as an older version of it may not.
+  template <typename Symbol>
+  bool find(const char* name, Symbol* symbol) const {
+    *symbol = reinterpret_cast<Symbol>(this->symbol(name));
+    return *symbol != nullptr;
   }
 
  private:

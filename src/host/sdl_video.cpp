@@ -1,57 +1,27 @@
 #include "host/sdl_video.h"
 
+#include "host/needed_library.h"
 #include "host/sdl_library.h"
 
 namespace lf {
 
-namespace {
-
-// What the window needs when `soname` (of the Debian package `package`)
-// cannot be used; `reason` is the loader's.
-std::string needed(const char* soname, const char* package,
-                   const std::string& reason) {
-  return std::string("the window needs the library ") + soname +
-         " (Debian package " + package + "): " + reason;
-}
-
-// Looks up `name` in `library`; a missing one is told in `why`.
-template <typename Function>
-bool find(const SharedLibrary& library, const char* soname, const char* package,
-          const char* name, Function* function, std::string* why) {
-  if (library.find(name, function)) return true;
-  *why =
-      needed(soname, package,
-             std::string("it has no ") + name + "; a newer version is needed");
-  return false;
-}
-
-}  // namespace
-
 std::unique_ptr<SdlVideo> SdlVideo::load(std::string* why) {
-  constexpr const char* kSdlPackage = "libsdl2-2.0-0";
-  constexpr const char* kTtfPackage = "libsdl2-ttf-2.0-0";
-  std::string reason;
-  std::unique_ptr<SharedLibrary> sdlLibrary =
-      SharedLibrary::open(kSdlLibrary, &reason);
-  if (!sdlLibrary) {
-    *why = needed(kSdlLibrary, kSdlPackage, reason);
-    return nullptr;
-  }
-  std::unique_ptr<SharedLibrary> ttfLibrary =
-      SharedLibrary::open(kSdlTtfLibrary, &reason);
-  if (!ttfLibrary) {
-    *why = needed(kSdlTtfLibrary, kTtfPackage, reason);
-    return nullptr;
-  }
+  constexpr NeededLibrary kSdl{"the window", kSdlLibrary, "libsdl2-2.0-0"};
+  constexpr NeededLibrary kTtf{"the window", kSdlTtfLibrary,
+                               "libsdl2-ttf-2.0-0"};
+  std::unique_ptr<SharedLibrary> sdlLibrary = kSdl.open(why);
+  if (!sdlLibrary) return nullptr;
+  std::unique_ptr<SharedLibrary> ttfLibrary = kTtf.open(why);
+  if (!ttfLibrary) return nullptr;
   const SharedLibrary& sdl = *sdlLibrary;
   const SharedLibrary& ttf = *ttfLibrary;
   std::unique_ptr<SdlVideo> video(
       new SdlVideo(std::move(sdlLibrary), std::move(ttfLibrary)));
   auto inSdl = [&](const char* name, auto* function) {
-    return find(sdl, kSdlLibrary, kSdlPackage, name, function, why);
+    return kSdl.find(sdl, name, function, why);
   };
   auto inTtf = [&](const char* name, auto* function) {
-    return find(ttf, kSdlTtfLibrary, kTtfPackage, name, function, why);
+    return kTtf.find(ttf, name, function, why);
   };
   SdlVideo& v = *video;
   const bool complete =

@@ -1,9 +1,5 @@
 #include "host/terminal.h"
 
-#include <curses.h>
-// A curses macro that would hide Screen::border; this file draws no curses
-// borders.
-#undef border
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -18,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "host/curses_library.h"
 #include "host/terminal_database.h"
 #include "host/terminal_key_reader.h"
 #include "host/terminal_painter.h"
@@ -36,18 +33,18 @@ struct ClearOnExit {
   ~ClearOnExit() { *flag = false; }
 };
 
-const char* capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
+const char* capability(const CursesLibrary& curses, const char* name) {
+  const char* value = curses.tigetStr(name);
   return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr
                                                                   : value;
 }
 
 // What puts the terminal back, written by a fatal-signal handler: the
 // terminfo strings without their padding delays.
-std::string restoreBytes() {
+std::string restoreBytes(const CursesLibrary& curses) {
   std::string bytes;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
-    const char* value = capability(name);
+    const char* value = capability(curses, name);
     for (const char* c = value; c != nullptr && *c != '\0'; ++c) {
       if (c[0] == '$' && c[1] == '<') {
         while (*c != '\0' && *c != '>') ++c;
@@ -70,13 +67,23 @@ std::string tooSmall(int columns, int rows) {
          " is needed; this one has " + sizeText(columns, rows);
 }
 
+// Puts the terminal back once its restore is disarmed: curses ends (where
+// its library is at hand), then the modes and the signal handling are
+// those found at the start.
+void putBack(const CursesLibrary* curses) {
+  if (curses != nullptr) curses->endWin();
+  std::fflush(stdout);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalModes());
+  removeTerminalSignals();
+}
+
 }  // namespace
 
 Terminal::Terminal(Clock* clock) : clock_(clock) {}
 
 Terminal::~Terminal() {
   reader_.reset();
-  restoreTerminal();
+  if (disarmTerminalRestore()) putBack(curses_.get());
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
 }
@@ -93,13 +100,16 @@ bool Terminal::open(std::string* why) {
     *why = tooSmall(size.ws_col, size.ws_row);
     return false;
   }
+  if (!curses_) curses_ = CursesLibrary::load(why);
+  if (!curses_) return false;
+  const CursesLibrary& curses = *curses_;
   // Only the character type: number forms stay those of the C locale.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   const char* type = std::getenv("TERM");
   std::string typeText = type ? type : "";
-  int colours = terminalTypeColours(STDOUT_FILENO);
+  int colours = terminalTypeColours(curses, STDOUT_FILENO);
   if (colours < 0) {
     *why = "a terminal type known to the terminal database is needed (TERM=" +
            typeText + ")";
@@ -122,32 +132,35 @@ bool Terminal::open(std::string* why) {
   termios savedModes{};
   tcgetattr(STDIN_FILENO, &savedModes);
   installTerminalSignals(wakeWrite_);
-  use_tioctl(TRUE);
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  curses.useTioctl(TRUE);
+  if (curses.newTerm(nullptr, stdout, stdin) == nullptr) {
     removeTerminalSignals();
     *why = "the terminal could not be started (TERM=" + typeText + ")";
     return false;
   }
-  if (LINES < kMinRows || COLS < kMinColumns) {
-    endwin();
+  const int lines = *curses.screenLines;
+  const int columns = *curses.screenCols;
+  if (lines < kMinRows || columns < kMinColumns) {
+    curses.endWin();
     removeTerminalSignals();
-    *why = tooSmall(COLS, LINES);
+    *why = tooSmall(columns, lines);
     return false;
   }
-  start_color();
-  raw();
-  noecho();
-  nonl();
-  typeahead(-1);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  WINDOW* window = *curses.stdScr;
+  curses.startColor();
+  curses.raw();
+  curses.noEcho();
+  curses.noNl();
+  curses.typeAhead(-1);
+  curses.leaveOk(window, TRUE);
+  curses.cursSet(0);
   // Application cursor keys and keypad, so that the keypad's 4 and 6 can be
   // told from the digits; curses takes them back on every restore.
-  keypad(stdscr, TRUE);
-  painter_ = std::make_unique<TerminalPainter>(utf8_);
-  erase();
-  refresh();
-  armTerminalRestore(restoreBytes(), savedModes);
+  curses.keypad(window, TRUE);
+  painter_ = std::make_unique<TerminalPainter>(&curses, utf8_);
+  curses.wErase(window);
+  curses.wRefresh(window);
+  armTerminalRestore(restoreBytes(curses), savedModes);
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreTerminal) == 0;
   open_ = true;
@@ -155,7 +168,7 @@ bool Terminal::open(std::string* why) {
 }
 
 bool Terminal::hasTextMode(int columns) {
-  return open_ && (columns == kMinColumns || COLS >= columns);
+  return open_ && (columns == kMinColumns || *curses_->screenCols >= columns);
 }
 
 void Terminal::screenChanged(const Screen& screen) {
@@ -200,7 +213,7 @@ void Terminal::attach(Keyboard* keyboard) {
 
 void Terminal::actOnNotes() {
   if (bellRequested_.exchange(false) && open_ && terminalRestoreArmed()) {
-    beep();
+    curses_->beep();
   }
   if (!signalNotesPending()) return;
   SignalNotes notes = takeSignalNotes();
@@ -210,7 +223,7 @@ void Terminal::actOnNotes() {
   if (notes.resized) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-      resizeterm(size.ws_row, size.ws_col);
+      curses_->resizeTerm(size.ws_row, size.ws_col);
     }
   }
   if (notes.stopAsked || notes.resized || notes.continued) {
@@ -222,11 +235,11 @@ void Terminal::actOnNotes() {
 
 void Terminal::suspend() {
   if (!disarmTerminalRestore()) return;
-  endwin();
+  curses_->endWin();
   stopProcessNow();
   // Continued: a refresh takes the terminal back, modes and all.
-  refresh();
-  armTerminalRestore(restoreBytes(), savedTerminalModes());
+  curses_->wRefresh(*curses_->stdScr);
+  armTerminalRestore(restoreBytes(*curses_), savedTerminalModes());
 }
 
 void Terminal::draw() {
@@ -255,10 +268,11 @@ void Terminal::draw() {
 
 void restoreTerminal() {
   if (!disarmTerminalRestore()) return;
-  endwin();
-  std::fflush(stdout);
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalModes());
-  removeTerminalSignals();
+  // An armed restore means a terminal loaded and started curses. This may
+  // run at exit, with no terminal left to own the table; the libraries stay
+  // loaded for the rest of the process, so this finds the same ones.
+  std::string why;
+  putBack(CursesLibrary::load(&why).get());
 }
 
 }  // namespace lf

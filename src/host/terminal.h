@@ -11,11 +11,13 @@
 
 namespace lf {
 
+class CursesLibrary;
 class Screen;
 class TerminalKeyReader;
 class TerminalPainter;
 
-/// The PC console in a terminal, through ncursesw: shows the screen model
+/// The PC console in a terminal, through ncursesw, which it loads when it
+/// opens (so that no other run maps it): shows the screen model
 /// centred in the terminal with a frame in the border colour, and reads the
 /// terminal's keys as PC keys.
 ///
@@ -48,8 +50,8 @@ class Terminal : public Display, public KeySource {
   /// screen, hidden cursor, raw keys without signal keys (Ctrl-C is 3,
   /// Ctrl-Z is 26), application cursor keys and keypad. Needs a terminal
   /// known to the terminal database, with colours, of at least 40 columns
-  /// and 24 rows. Otherwise false with `why` saying what is needed; the
-  /// terminal is then left as it was.
+  /// and 24 rows, and the libraries ncursesw and tinfo. Otherwise false
+  /// with `why` saying what is needed; the terminal is then left as it was.
   bool open(std::string* why);
 
   /// True for 40 columns once open, and for 80 where the terminal is that
@@ -80,6 +82,8 @@ class Terminal : public Display, public KeySource {
   void draw();
 
   Clock* clock_;
+  // Loaded by the first open.
+  std::unique_ptr<CursesLibrary> curses_;
   std::unique_ptr<TerminalPainter> painter_;
   const Screen* screen_ = nullptr;
   bool open_ = false;

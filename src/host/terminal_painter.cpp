@@ -1,10 +1,5 @@
 #include "host/terminal_painter.h"
 
-#include <curses.h>
-// A curses macro that would hide Screen::border; this file draws no curses
-// borders.
-#undef border
-
 #include <algorithm>
 #include <cwchar>
 #include <string>
@@ -12,6 +7,10 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "host/curses_library.h"
+// A curses macro that would hide Screen::border; this file draws no curses
+// borders.
+#undef border
 
 namespace lf {
 
@@ -45,9 +44,19 @@ int ansiOf(int pcColour, bool sixteen) {
   return sixteen && pcColour >= 8 ? index + 8 : index;
 }
 
+// Writes `glyph` at `row`, `column` of the terminal (from 0).
+void put(const CursesLibrary& curses, int row, int column,
+         const cchar_t& glyph) {
+  WINDOW* window = *curses.stdScr;
+  if (curses.wMove(window, row, column) != ERR) {
+    curses.wAddWch(window, &glyph);
+  }
+}
+
 }  // namespace
 
-TerminalPainter::TerminalPainter(bool unicode) {
+TerminalPainter::TerminalPainter(const CursesLibrary* curses, bool unicode)
+    : curses_(curses) {
   for (int code = 0; code < 256; ++code) {
     auto ch = static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(code)));
     // A glyph the terminal would not show in exactly one cell takes its
@@ -57,19 +66,19 @@ TerminalPainter::TerminalPainter(bool unicode) {
     }
     glyphs_[static_cast<size_t>(code)] = ch;
   }
-  sixteenColours_ = COLORS >= 16;
+  sixteenColours_ = *curses_->colors >= 16;
   for (auto& row : pairs_) row.fill(-1);
 }
 
 void TerminalPainter::invalidate() {
   framed_ = false;
-  clearok(curscr, TRUE);
+  curses_->clearOk(*curses_->curScr, TRUE);
 }
 
 int TerminalPainter::colourPair(int foreground, int background) {
   int& pair =
       pairs_[static_cast<size_t>(foreground)][static_cast<size_t>(background)];
-  if (pair < 0) pair = std::max(0, alloc_pair(foreground, background));
+  if (pair < 0) pair = std::max(0, curses_->allocPair(foreground, background));
   return pair;
 }
 
@@ -77,10 +86,10 @@ void TerminalPainter::paintFrame(int border) {
   int pair = colourPair(0, ansiOf(border, sixteenColours_));
   cchar_t blank;
   wchar_t text[2] = {L' ', 0};
-  setcchar(&blank, text, A_NORMAL, 0, &pair);
-  for (int row = 0; row < LINES; ++row) {
-    for (int column = 0; column < COLS; ++column) {
-      mvadd_wch(row, column, &blank);
+  curses_->setCchar(&blank, text, A_NORMAL, 0, &pair);
+  for (int row = 0; row < lines(); ++row) {
+    for (int column = 0; column < columns(); ++column) {
+      put(*curses_, row, column, blank);
     }
   }
   framed_ = true;
@@ -88,28 +97,33 @@ void TerminalPainter::paintFrame(int border) {
 }
 
 void TerminalPainter::paint(const Screen& screen) {
+  const int lines = this->lines();
+  const int columns = this->columns();
   int width = screen.width();
-  if (LINES < kMinRows || COLS < width) {
+  if (lines < kMinRows || columns < width) {
     std::string request = "Please enlarge the terminal to at least " +
                           std::to_string(width) + " x " +
                           std::to_string(kMinRows);
-    attrset(A_NORMAL);
-    erase();
+    WINDOW* window = *curses_->stdScr;
+    curses_->wAttrSet(window, A_NORMAL);
+    curses_->wErase(window);
     int row = 0;
-    for (const std::string& line : wrapped(request, COLS)) {
-      if (row == LINES) break;
-      mvaddnstr(row++, 0, line.c_str(), COLS);
+    for (const std::string& line : wrapped(request, columns)) {
+      if (row == lines) break;
+      if (curses_->wMove(window, row++, 0) != ERR) {
+        curses_->wAddNStr(window, line.c_str(), columns);
+      }
     }
-    refresh();
+    curses_->wRefresh(window);
     // The next paint draws every cell again, over the request.
     framed_ = false;
     return;
   }
   if (!framed_ || frameBorder_ != screen.border()) paintFrame(screen.border());
 
-  int shown = std::min(LINES, Screen::kRows);
-  int top = (LINES - shown) / 2;
-  int left = (COLS - width) / 2;
+  int shown = std::min(lines, Screen::kRows);
+  int top = (lines - shown) / 2;
+  int left = (columns - width) / 2;
   for (int row = 1; row <= shown; ++row) {
     for (int column = 1; column <= width; ++column) {
       const Cell& cell = screen.cell(row, column);
@@ -120,11 +134,15 @@ void TerminalPainter::paint(const Screen& screen) {
                             ansiOf(cell.background, false));
       wchar_t text[2] = {glyphs_[cell.code], 0};
       cchar_t glyph;
-      setcchar(&glyph, text, attributes, 0, &pair);
-      mvadd_wch(top + row - 1, left + column - 1, &glyph);
+      curses_->setCchar(&glyph, text, attributes, 0, &pair);
+      put(*curses_, top + row - 1, left + column - 1, glyph);
     }
   }
-  refresh();
+  curses_->wRefresh(*curses_->stdScr);
 }
+
+int TerminalPainter::lines() const { return *curses_->screenLines; }
+
+int TerminalPainter::columns() const { return *curses_->screenCols; }
 
 }  // namespace lf

@@ -4,6 +4,7 @@
 
 namespace lf {
 
+class CursesLibrary;
 class Screen;
 
 /// Draws the screen model on the curses screen: centred, framed in the
@@ -15,8 +16,9 @@ class TerminalPainter {
   /// The fewest terminal rows the screen is shown in.
   static constexpr int kMinRows = 24;
 
-  /// With `unicode`, glyphs are shown as Unicode characters.
-  explicit TerminalPainter(bool unicode);
+  /// Draws through `curses`, started; with `unicode`, glyphs are shown as
+  /// Unicode characters.
+  TerminalPainter(const CursesLibrary* curses, bool unicode);
 
   /// Brings the terminal up to date with `screen`. A terminal smaller than
   /// the screen's width by `kMinRows` rows shows a one-line request to enlarge
@@ -30,7 +32,10 @@ class TerminalPainter {
  private:
   int colourPair(int foreground, int background);
   void paintFrame(int border);
+  int lines() const;
+  int columns() const;
 
+  const CursesLibrary* curses_;
   std::array<wchar_t, 256> glyphs_{};
   bool sixteenColours_ = false;
   std::array<std::array<int, 16>, 16> pairs_{};  // -1: not allocated yet

@@ -201,6 +201,31 @@ TEST_F(BatchCliTest, AUnicodeJobLoadsNoIcu) {
   EXPECT_EQ(o.err.find("file=libicu"), std::string::npos) << o.err;
 }
 
+// The batch command never draws on a terminal, so it maps no curses
+// library: a job runs where the libraries on the library path are no
+// libraries at all, and the loader lists neither.
+TEST_F(BatchCliTest, AJobMapsNoCursesLibrary) {
+  test::TempDir libraries;
+  libraries.write("libncursesw.so.6", "not a library");
+  libraries.write("libtinfo.so.6", "not a library");
+  dir.write("in.txt", kText);
+  setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
+  setenv("LD_DEBUG", "files", 1);
+  Outcome o = run({"-m", "20", (dir.path() / "in.txt").string(),
+                   (dir.path() / "out.txt").string()},
+                  Stdin::NullDevice);
+  unsetenv("LD_DEBUG");
+  unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(dir.read("out.txt"), kAt20);
+  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
+  for (const char* library : {"libncursesw", "libtinfo"}) {
+    EXPECT_EQ(o.err.find(std::string("file=") + library), std::string::npos)
+        << library << " loaded:\n"
+        << o.err;
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;

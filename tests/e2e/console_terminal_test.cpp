@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -363,6 +364,33 @@ TEST(ConsoleTerminalTest, TheProgramReportsATerminalTooSmall) {
                                "10 rows"),
             std::string::npos)
       << term.output();
+}
+
+// ncursesw and tinfo are loaded only when the terminal opens; where one
+// cannot be, the report names it and its package. The loader takes the
+// first file of the name on the library path, here one that is no library.
+TEST(ConsoleTerminalTest, WithoutItsLibrariesTheReportSaysWhichIsNeeded) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"libtinfo.so.6", "libtinfo6"},
+      {"libncursesw.so.6", "libncursesw6"},
+  };
+  for (const auto& [soname, package] : cases) {
+    SCOPED_TRACE(soname);
+    test::TempDir libraries;
+    libraries.write(soname, "not a library");
+    PtyTerminal term(25, 80);
+    term.setEnvironment("LD_LIBRARY_PATH", libraries.path().string());
+    term.start(LINEFITTER_BINARY, {"--sound=off"});
+    ASSERT_TRUE(term.waitForExit());
+    EXPECT_EQ(term.exitCode(), 1);
+    EXPECT_TRUE(term.restored());
+    EXPECT_NE(term.output().find("Error 5  at pgm-ctr:"), std::string::npos)
+        << term.output();
+    EXPECT_NE(term.output().find("the terminal needs the library " + soname +
+                                 " (Debian package " + package + "): "),
+              std::string::npos)
+        << term.output();
+  }
 }
 
 TEST(ConsoleTerminalTest, TheProgramRestoresTheTerminalAfterSigterm) {
