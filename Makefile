@@ -43,7 +43,7 @@ FUZZ_TARGETS := reader engine unicode line_breaks key_decoder file_names \
   field_editor
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS:%=%_fuzz)
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t; \
 	  if build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) \
