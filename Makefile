@@ -37,23 +37,27 @@ bench: build
 	bench/compare $(BUILD_DIR)
 
 # Every fuzz target for FUZZ_SECONDS, from its seeds in tests/fuzz/corpus;
-# what it finds new goes to build/fuzz/corpus. A broken property stops here.
+# what it finds new goes to build/fuzz/corpus. A target runs on one core, so
+# FUZZ_JOBS of them (one a core) run at once, each still for FUZZ_SECONDS. A
+# broken property stops here.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(shell nproc)
 FUZZ_TARGETS := reader engine unicode line_breaks key_decoder file_names \
   field_editor
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
-	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/corpus/$$t; \
-	  if build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	      -artifact_prefix=build/fuzz/$$t- build/fuzz/corpus/$$t \
-	      tests/fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1; then \
-	    echo "fuzz $$t: $$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/$$t.log)"; \
-	  else \
-	    tail -n 30 build/fuzz/$$t.log; echo "fuzz $$t: failed"; exit 1; \
-	  fi; \
-	done
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS:%=%_fuzz)
+	@$(MAKE) --no-print-directory -j$(FUZZ_JOBS) $(FUZZ_TARGETS:%=fuzz-%)
+
+fuzz-%:
+	@mkdir -p build/fuzz/corpus/$*
+	@if build/fuzz/tests/fuzz/$*_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build/fuzz/$*- build/fuzz/corpus/$* \
+	    tests/fuzz/corpus/$* >build/fuzz/$*.log 2>&1; then \
+	  echo "fuzz $*: $$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/$*.log)"; \
+	else \
+	  tail -n 30 build/fuzz/$*.log; echo "fuzz $*: failed"; exit 1; \
+	fi
 
 clean:
 	rm -rf build
