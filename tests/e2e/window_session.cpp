@@ -163,8 +163,10 @@ bool WindowSession::start(const std::vector<std::string>& args,
 
 bool WindowSession::waitForWindow() {
   std::optional<std::string> found =
-      server_->run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                    "^Linefitter$"},
+      // By the program's own process: the window of an earlier test's
+      // program, killed but not yet gone from the server, has the same name.
+      server_->run({"xdotool", "search", "--sync", "--onlyvisible", "--all",
+                    "--pid", std::to_string(pid_), "--name", "^Linefitter$"},
                    kLimit);
   if (!found || found->empty()) return false;
   windowId_ = found->substr(0, found->find('\n'));

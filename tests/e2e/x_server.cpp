@@ -149,6 +149,20 @@ std::optional<std::string> XServer::run(
   return output;
 }
 
+namespace {
+
+// Xlib's own handler ends the process on an error; a window that has gone
+// is a failed close instead. Xlib gives its handler no context, hence a
+// flag of the file's own.
+bool xRequestFailed = false;
+
+int noteXError(Display*, XErrorEvent*) {
+  xRequestFailed = true;
+  return 0;
+}
+
+}  // namespace
+
 bool XServer::closeWindow(const std::string& id) const {
   Display* display = XOpenDisplay(display_.c_str());
   if (display == nullptr) return false;
@@ -162,11 +176,14 @@ bool XServer::closeWindow(const std::string& id) const {
   event.xclient.data.l[0] =
       static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
+  xRequestFailed = false;
+  XErrorHandler previous = XSetErrorHandler(noteXError);
   const bool sent =
       XSendEvent(display, window, False, NoEventMask, &event) != 0;
   XSync(display, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(display);
-  return sent;
+  return sent && !xRequestFailed;
 }
 
 }  // namespace lf::e2e
