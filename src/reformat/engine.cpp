@@ -151,17 +151,11 @@ void Engine::reformatJob(const EngineSettings& settings) {
   // The batch command's stage, counting its own lines, is called directly,
   // without a virtual call per line; any other through its interfaces.
   auto* fileStage = dynamic_cast<FileOutputStage*>(output_);
-  try {
-    if (fileStage != nullptr &&
-        static_cast<InputProgress*>(fileStage) == progress_) {
-      runWith(*fileStage, *fileStage);
-    } else {
-      runWith(*progress_, *output_);
-    }
-  } catch (...) {
-    // A stopped job leaves its carried text where its callers find it.
-    holdCarried();
-    throw;
+  if (fileStage != nullptr &&
+      static_cast<InputProgress*>(fileStage) == progress_) {
+    runWith(*fileStage, *fileStage);
+  } else {
+    runWith(*progress_, *output_);
   }
 }
 
@@ -275,27 +269,14 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       }
       if (line.empty()) {
         if (midLine || lineHadText) continue;
-        if (!state_.paragraphFlag && !carriedInPlace_.empty()) {
-          // Handed on from where it lies, as nothing else is carried.
+        if (!state_.paragraphFlag) {
           state_.paragraphFlag = true;
-          const std::string_view carried = std::exchange(carriedInPlace_, {});
+          const std::string_view carried = releaseCarried();
           if (!marked) {
             stage.emitLine(carried);
-          } else {
+          } else if (!carried.empty()) {
             outLine.assign(1, '+');
             outLine.append(carried);
-            stage.emitLine(outLine);
-          }
-        } else if (!state_.paragraphFlag) {
-          state_.paragraphFlag = true;
-          if (!marked) {
-            outLine.assign(carryLine);
-            carryLine.clear();
-            stage.emitLine(outLine);
-          } else if (!carryLine.empty()) {
-            outLine.assign(1, '+');
-            outLine.append(carryLine);
-            carryLine.clear();
             stage.emitLine(outLine);
           }
         }
@@ -349,7 +330,10 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       carryAsBytes = asBytes;
     }
   } catch (...) {
+    // A stopped job leaves the reader where it stopped and its carried text
+    // where its callers find it.
     resume();
+    holdCarried();
     throw;
   }
 }
@@ -386,6 +370,13 @@ void Engine::discardHeldText() {
   carriedInPlace_ = {};
 }
 
+std::string_view Engine::releaseCarried() {
+  if (!carriedInPlace_.empty()) return std::exchange(carriedInPlace_, {});
+  state_.workLine.swap(state_.carryLine);
+  state_.carryLine.clear();
+  return state_.workLine;
+}
+
 void Engine::holdCarried() {
   if (carriedInPlace_.empty()) return;
   state_.carryLine.assign(carriedInPlace_);
@@ -420,17 +411,8 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
     }
     return;
   }
-  // Nothing is held while a line is handed on, which may end the job: the
-  // carried text moves to `workLine`, trading storage, not copied, or is
-  // taken from where it lies.
-  std::string_view held = carriedInPlace_;
-  if (held.empty()) {
-    state_.workLine.swap(carryLine);
-    carryLine.clear();
-    held = state_.workLine;
-  } else {
-    carriedInPlace_ = {};
-  }
+  // Nothing is held while a line is handed on, which may end the job.
+  const std::string_view held = releaseCarried();
   if (width == margin) {
     emitJoined(stage, held, line);
     return;

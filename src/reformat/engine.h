@@ -95,6 +95,10 @@ class Engine {
 
   // Moves text carried in place into `carryLine`.
   void holdCarried();
+  // The carried text, from where it lies, with nothing left held: text in
+  // `carryLine` moves to `workLine`, trading storage, not copied. Valid
+  // until `workLine` is next written or the reader moves on.
+  std::string_view releaseCarried();
 
   EngineSettings settings_;
   EngineState state_;

@@ -78,6 +78,40 @@ class BatchCliTest : public testing::Test {
     return outcome;
   }
 
+  // Runs a job of in.txt to out.txt at margin `margin` with the loader
+  // listing every library it loads on standard error, and, where
+  // `notLibraries` names files, those files on the library path, holding no
+  // library at all.
+  Outcome runListingLibraries(const std::string& margin,
+                              const std::vector<std::string>& notLibraries) {
+    test::TempDir libraries;
+    for (const std::string& name : notLibraries) {
+      libraries.write(name, "not a library");
+    }
+    if (!notLibraries.empty()) {
+      setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
+    }
+    setenv("LD_DEBUG", "files", 1);
+    Outcome o = run({"-m", margin, (dir.path() / "in.txt").string(),
+                     (dir.path() / "out.txt").string()},
+                    Stdin::NullDevice);
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_LIBRARY_PATH");
+    // The loader's own lines prove that it listed them.
+    EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
+    return o;
+  }
+
+  // Expects that none of `libraries` appears in the loader's list.
+  static void expectNoneLoaded(const Outcome& o,
+                               const std::vector<std::string>& libraries) {
+    for (const std::string& library : libraries) {
+      EXPECT_EQ(o.err.find("file=" + library), std::string::npos)
+          << library << " loaded:\n"
+          << o.err;
+    }
+  }
+
   test::TempDir dir;
 };
 
@@ -158,72 +192,38 @@ TEST_F(BatchCliTest, HelpAndVersion) {
 // of a small file. The loader lists every library it loads on request.
 TEST_F(BatchCliTest, AnAsciiJobLoadsNoLibraryOfTheWindowTheSoundOrUnicode) {
   dir.write("in.txt", kText);
-  setenv("LD_DEBUG", "files", 1);
-  Outcome o = run({"-m", "20", (dir.path() / "in.txt").string(),
-                   (dir.path() / "out.txt").string()},
-                  Stdin::NullDevice);
-  unsetenv("LD_DEBUG");
+  Outcome o = runListingLibraries("20", {});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(dir.read("out.txt"), kAt20);
-  // The loader's own lines prove that it listed them.
-  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
-  for (const char* library :
-       {"libSDL2", "libX11", "libasound", "libpulse", "libicu"}) {
-    EXPECT_EQ(o.err.find(std::string("file=") + library), std::string::npos)
-        << library << " loaded:\n"
-        << o.err;
-  }
+  expectNoneLoaded(o, {"libSDL2", "libX11", "libasound", "libpulse", "libicu"});
 }
 
 // The text rules of UTF-8 text are the program's own: a job that breaks
 // lines next to wide characters loads no ICU, and runs where the library
 // on the library path is no library at all.
 TEST_F(BatchCliTest, AUnicodeJobLoadsNoIcu) {
-  test::TempDir libraries;
-  libraries.write("libicuuc.so.72", "not a library");
   dir.write("in.txt",
             "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87\xe3\x80\x82"
             "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\n");
-  setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
-  setenv("LD_DEBUG", "files", 1);
-  Outcome o = run({"-m", "9", (dir.path() / "in.txt").string(),
-                   (dir.path() / "out.txt").string()},
-                  Stdin::NullDevice);
-  unsetenv("LD_DEBUG");
-  unsetenv("LD_LIBRARY_PATH");
+  Outcome o = runListingLibraries("9", {"libicuuc.so.72"});
   EXPECT_EQ(o.status, 0) << o.err;
   // "café 中文" fits in 9 columns, but the full stop may not start a
   // line: it stays with the ideograph before it.
   EXPECT_EQ(dir.read("out.txt"),
             "caf\xc3\xa9 \xe4\xb8\xad\n\xe6\x96\x87\xe3\x80\x82"
             "\xe3\x83\x86\xe3\x82\xb9\n\xe3\x83\x88\n");
-  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
-  EXPECT_EQ(o.err.find("file=libicu"), std::string::npos) << o.err;
+  expectNoneLoaded(o, {"libicu"});
 }
 
 // The batch command never draws on a terminal, so it maps no curses
 // library: a job runs where the libraries on the library path are no
 // libraries at all, and the loader lists neither.
 TEST_F(BatchCliTest, AJobMapsNoCursesLibrary) {
-  test::TempDir libraries;
-  libraries.write("libncursesw.so.6", "not a library");
-  libraries.write("libtinfo.so.6", "not a library");
   dir.write("in.txt", kText);
-  setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
-  setenv("LD_DEBUG", "files", 1);
-  Outcome o = run({"-m", "20", (dir.path() / "in.txt").string(),
-                   (dir.path() / "out.txt").string()},
-                  Stdin::NullDevice);
-  unsetenv("LD_DEBUG");
-  unsetenv("LD_LIBRARY_PATH");
+  Outcome o = runListingLibraries("20", {"libncursesw.so.6", "libtinfo.so.6"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(dir.read("out.txt"), kAt20);
-  EXPECT_NE(o.err.find("file=libc.so"), std::string::npos) << o.err;
-  for (const char* library : {"libncursesw", "libtinfo"}) {
-    EXPECT_EQ(o.err.find(std::string("file=") + library), std::string::npos)
-        << library << " loaded:\n"
-        << o.err;
-  }
+  expectNoneLoaded(o, {"libncursesw", "libtinfo"});
 }
 
 struct UsageCase {
