@@ -12,8 +12,11 @@ constexpr size_t markWords(size_t size) { return (size + 63) / 64; }
 /// Sets bit `i % 64` of `marks[i / 64]` where `bytes[i]` is `byte`, and
 /// clears every other bit of the `markWords(bytes.size())` words: a whole
 /// block classified in one pass, so that each of its lines is found by a
-/// bit scan rather than a search of its own.
-void markByte(std::string_view bytes, char byte, uint64_t* marks);
+/// bit scan rather than a search of its own. Where `high` is given, the
+/// same words of it mark the bytes of 0x80 and above, so that a range of
+/// the bytes is known to be ASCII by its marks alone.
+void markByte(std::string_view bytes, char byte, uint64_t* marks,
+              uint64_t* high = nullptr);
 
 /// How many bytes `markByteWith` compares at a time: the most that the
 /// processor can, or the sixteen of SSE2 that every x86-64 one has. Both
@@ -22,7 +25,7 @@ enum class MarkWidth { Widest, Sixteen };
 
 /// `markByte` with the compares of `width`.
 void markByteWith(MarkWidth width, std::string_view bytes, char byte,
-                  uint64_t* marks);
+                  uint64_t* marks, uint64_t* high = nullptr);
 
 /// The first marked position in `[from, to)`, or `to` when there is none;
 /// the marks cover at least `to` bytes.
@@ -37,6 +40,11 @@ inline size_t firstMark(const uint64_t* marks, size_t from, size_t to) {
   }
   const size_t at = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
   return at < to ? at : to;
+}
+
+/// Whether any position in `[from, to)` is marked.
+inline bool anyMark(const uint64_t* marks, size_t from, size_t to) {
+  return firstMark(marks, from, to) != to;
 }
 
 }  // namespace lf

@@ -39,7 +39,7 @@ void markLineEnds(TextFile& file) {
   const char end =
       file.format.lineEnds == LineEnds::Pc ? kCarriageReturn : kLineFeed;
   markByte(std::string_view(file.block.data(), file.fill), end,
-           file.ends.data());
+           file.ends.data(), file.high.empty() ? nullptr : file.high.data());
 }
 
 // Reads into the block after its `fill` bytes; 0 once the data has ended.
@@ -176,6 +176,9 @@ void FileTable::install(int fileNumber, std::string_view name,
     file->format = detectFormat(
         std::string_view(file->block.data(), file->fill), settings_.format);
     file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;
+    if (file->format.encoding == Encoding::Utf8) {
+      file->high.resize(markWords(kBlockSize));
+    }
     cutAtDataEnd(*file, 0);
     markLineEnds(*file);
     if (file->format.byteOrderMark) file->next = kByteOrderMark.size();

@@ -36,6 +36,9 @@ struct TextFile {
   /// The line ends among the `fill` bytes (carriage returns with PC line
   /// ends, line feeds with Unix ones), one bit per byte (`markByte`).
   std::vector<uint64_t> ends;
+  /// For a UTF-8 input, the bytes of 0x80 and above among them, marked
+  /// the same way; empty for any other.
+  std::vector<uint64_t> high;
   bool dataEnded = false;  // the end of the data or a Ctrl-Z was reached
   /// What of the last line's end is still to be skipped once more bytes are
   /// fetched: a block may end right after a line, and fetching the next one
@@ -73,6 +76,7 @@ class ReadyLines {
   explicit ReadyLines(const TextFile& file)
       : block_(file.block.data()),
         ends_(file.ends.data()),
+        high_(file.high.empty() ? nullptr : file.high.data()),
         next_(file.next),
         fill_(file.fill),
         longestRead_(file.longestRead),
@@ -86,6 +90,13 @@ class ReadyLines {
   /// Takes the lines that follow and hold nothing but their line end, and
   /// tells how many.
   size_t skipEmptyLines();
+  /// Whether `line`, a view taken from here, is all ASCII: told by the
+  /// marks of a UTF-8 input, without a look at its bytes.
+  bool allAscii(std::string_view line) const {
+    if (high_ == nullptr) return Utf8Rules::allAscii(line);
+    const auto from = static_cast<size_t>(line.data() - block_);
+    return !anyMark(high_, from, from + line.size());
+  }
   /// Gives the file the position reached.
   void storeInto(TextFile& file) const {
     file.next = next_;
@@ -95,6 +106,7 @@ class ReadyLines {
  private:
   const char* block_;
   const uint64_t* ends_;
+  const uint64_t* high_;
   size_t next_;
   size_t fill_;
   size_t longestRead_;

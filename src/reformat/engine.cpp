@@ -74,6 +74,9 @@ struct PcRules {
     return std::min(text.find(' '), text.size());
   }
   static constexpr bool asBytes(std::string_view) { return true; }
+  static constexpr bool asBytes(const ReadyLines&, std::string_view) {
+    return true;
+  }
 };
 
 // UTF-8: the margin counts display columns, only white space and controls
@@ -131,6 +134,10 @@ class Utf8TextRules {
   // ASCII text fits the same under the PC's byte rules, and fastest so.
   static bool asBytes(std::string_view text) {
     return Utf8Rules::allAscii(text);
+  }
+  // A line taken from `lines` is told by the reader's marks.
+  static bool asBytes(const ReadyLines& lines, std::string_view line) {
+    return lines.allAscii(line);
   }
 
  private:
@@ -218,7 +225,8 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       // counted, which nothing can tell from counting it first: taking it
       // cannot fail.
       if (!ready) ready = files_->readyLines(FileTable::kInputFile);
-      if (ready && ready->take(&line)) {
+      const bool taken = ready && ready->take(&line);
+      if (taken) {
         if (first) progress.countInputLine();
       } else {
         // The reader may move its bytes now.
@@ -260,7 +268,8 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       }
       // An ASCII line trims the same under the PC's rules, and fastest so;
       // one that is not may still be once trimmed.
-      bool lineAsBytes = rules.asBytes(line);
+      bool lineAsBytes =
+          taken ? rules.asBytes(*ready, line) : rules.asBytes(line);
       if (lineAsBytes) {
         line = PcRules::trim(line);
       } else {
@@ -324,10 +333,13 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       if (asBytes) {
         PcRules bytes;
         fitText(bytes, stage, text, margin);
+        carryAsBytes = true;
       } else {
         fitText(rules, stage, text, margin);
+        // The rest carried from a line that is not plain bytes mostly is,
+        // and then the next line need not be either.
+        carryAsBytes = rules.asBytes(carryLine);
       }
-      carryAsBytes = asBytes;
     }
   } catch (...) {
     // A stopped job leaves the reader where it stopped and its carried text
