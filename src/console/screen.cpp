@@ -130,9 +130,10 @@ void Screen::printAt(int row, int column, std::string_view text) {
   endLine();
 }
 
-void Screen::lateTextChanged(LateText* late) {
+void Screen::tellLateText(LateText* late) {
   if (display_->pacesFrames()) {
     late_ = late;
+    lateTextTold_ = true;
     changed();
   } else {
     late->writeLate();
@@ -140,6 +141,7 @@ void Screen::lateTextChanged(LateText* late) {
 }
 
 void Screen::writeLateText() const {
+  lateTextTold_ = false;
   if (late_ != nullptr) late_->writeLate();
 }
 

@@ -75,8 +75,13 @@ class Screen {
   void printAt(int row, int column, std::string_view text);
   /// `late`'s text changed. For a display that paces its frames it becomes
   /// the screen's late text, until `endLateText`, and the display is told
-  /// as of any change; any other display has it written at once.
-  void lateTextChanged(LateText* late);
+  /// of the first change since the text was last written; any other
+  /// display has it written at once.
+  void lateTextChanged(LateText* late) {
+    // A job changes its counts with every line, and the display, told once,
+    // has them written before its next frame.
+    if (late != late_ || !lateTextTold_) tellLateText(late);
+  }
   /// Has the late text, if any, write its changes; a display that paces its
   /// frames calls this before it draws. Its writes are changes of the
   /// screen as any other.
@@ -105,6 +110,7 @@ class Screen {
     return static_cast<size_t>((row - 1) * kStoredColumns + (column - 1));
   }
   void changed();
+  void tellLateText(LateText* late);
   /// True when it scrolled.
   bool newLine();
   void putChar(uint8_t code);
@@ -122,6 +128,9 @@ class Screen {
   int border_ = 0;
   bool scrollHeld_ = false;
   LateText* late_ = nullptr;
+  // The display has been told of a change of the late text and has not
+  // had it written since.
+  mutable bool lateTextTold_ = false;
   std::vector<Cell> cells_;  // kRows * kStoredColumns, row-major
 };
 

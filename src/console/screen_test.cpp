@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "console/late_text.h"
 #include "console/run_failure.h"
 #include "support/fake_console.h"
 
@@ -448,6 +449,37 @@ TEST(ScreenTest, LineEndThatOnlyMovesThePositionIsNoChange) {
   m.screen.endLine();
   EXPECT_EQ(m.scrolls(), 1);
   EXPECT_GT(m.display.changes, changes);
+}
+
+// Late text that counts its writes.
+struct CountedLateText : LateText {
+  void writeLate() override { ++writes; }
+  int writes = 0;
+};
+
+TEST(ScreenTest, APacedDisplayIsToldOfLateTextOnceUntilItIsWritten) {
+  MarkedScreen m;
+  m.display.paced = true;
+  CountedLateText late;
+  const int before = m.display.changes;
+  for (int n = 0; n < 3; ++n) m.screen.lateTextChanged(&late);
+  EXPECT_EQ(m.display.changes, before + 1);
+  EXPECT_EQ(late.writes, 0);
+  // The frame writes it; the next change is told again.
+  m.screen.writeLateText();
+  EXPECT_EQ(late.writes, 1);
+  for (int n = 0; n < 3; ++n) m.screen.lateTextChanged(&late);
+  EXPECT_EQ(m.display.changes, before + 2);
+  m.screen.endLateText();
+  EXPECT_EQ(late.writes, 2);
+  // A late text that follows an ended one is told of at once.
+  CountedLateText next;
+  m.screen.lateTextChanged(&next);
+  EXPECT_EQ(m.display.changes, before + 3);
+
+  m.display.paced = false;
+  for (int n = 0; n < 3; ++n) m.screen.lateTextChanged(&late);
+  EXPECT_EQ(late.writes, 5) << "written at once by a display without frames";
 }
 
 TEST(FormatNumberTest, SignPlaceDigitsAndOneBlank) {

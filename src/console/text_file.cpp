@@ -126,13 +126,18 @@ auto FileTable::guarded(const char* step, int fileNumber, Operation operation) {
   try {
     return operation();
   } catch (const RunFailure& failure) {
-    try {
-      flushOutputs();
-    } catch (const RunFailure&) {
-      // The first failure is the one reported.
-    }
-    throw RunFailure(failure.kind, step, fileNumber, failure.reason);
+    raiseFrom(step, fileNumber, failure);
   }
+}
+
+void FileTable::raiseFrom(const char* step, int fileNumber,
+                          const RunFailure& failure) {
+  try {
+    flushOutputs();
+  } catch (const RunFailure&) {
+    // The first failure is the one reported.
+  }
+  throw RunFailure(failure.kind, step, fileNumber, failure.reason);
 }
 
 void FileTable::checkFree(int fileNumber) const {

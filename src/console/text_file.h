@@ -15,6 +15,7 @@
 #include "console/device_name.h"
 #include "console/gathered_output.h"
 #include "console/host_file_system.h"
+#include "console/run_failure.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
 
@@ -241,9 +242,18 @@ class FileTable {
   size_t skipEmptyLines(int fileNumber);
   /// Writes `text` and the line end of the file's format.
   void writeLine(int fileNumber, std::string_view text) {
+    TextFile* file = outputFile(fileNumber);
+    if (file != nullptr && file->gathered == nullptr) {
+      // The interactive job's every line: straight to its output.
+      try {
+        file->output->write(text, file->lineEnd);
+      } catch (const RunFailure& failure) {
+        raiseFrom("writeLine", fileNumber, failure);
+      }
+      return;
+    }
     // A gathered line that fits in the room left is taken without a call.
-    if (TextFile* file = gatheringFile(fileNumber);
-        file != nullptr && file->gathered->append(text, file->lineEnd)) {
+    if (file != nullptr && file->gathered->append(text, file->lineEnd)) {
       return;
     }
     writeThrough(fileNumber, text, true);
@@ -309,10 +319,22 @@ class FileTable {
   /// The open file under `fileNumber` when its writes are gathered;
   /// nullptr otherwise, and for a number out of range.
   TextFile* gatheringFile(int fileNumber) {
-    if (fileNumber < 1 || fileNumber > kMaxFileNumber) return nullptr;
-    TextFile* file = files_[fileNumber].get();
+    TextFile* file = outputFile(fileNumber);
     return file != nullptr && file->gathered != nullptr ? file : nullptr;
   }
+  /// The file under `fileNumber` when it is open for writing; nullptr
+  /// otherwise, and for a number out of range.
+  TextFile* outputFile(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > kMaxFileNumber) return nullptr;
+    TextFile* file = files_[fileNumber].get();
+    return file != nullptr && file->direction == TextFile::Direction::Writing
+               ? file
+               : nullptr;
+  }
+  /// `failure` raised again as the failure of `step` on `fileNumber`, once
+  /// every gathered output line is handed to the host.
+  [[noreturn]] void raiseFrom(const char* step, int fileNumber,
+                              const RunFailure& failure);
   bool endTest(int fileNumber);
   void writeThrough(int fileNumber, std::string_view text, bool lineEnd);
   void writeJoinedThrough(int fileNumber, std::string_view head,

@@ -120,32 +120,14 @@ class DescriptorInput : public ByteInput {
   bool typed_;
 };
 
-class DescriptorOutput : public ByteOutput {
+class DescriptorOutput final : public ByteOutput {
  public:
   DescriptorOutput(Host host, int fd, bool owned,
                    std::optional<FileIdentity> identity)
       : fd_(host, fd, owned), identity_(identity) {}
 
   void write(std::string_view bytes) override {
-    const Host& host = fd_.host();
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = host.calls->write(fd_.get(), data, left);
-      if (n < 0) {
-        if (errno == EINTR) {
-          host.wait->interrupted(POLLOUT);
-        } else if (errno == EAGAIN) {
-          host.wait->waitReady(fd_.get(), POLLOUT);
-        } else {
-          raiseHostError(errno);
-        }
-        continue;
-      }
-      if (n == 0) raiseHostError(ENOSPC);
-      data += n;
-      left -= static_cast<size_t>(n);
-    }
+    writeAll(bytes.data(), bytes.size());
   }
 
   // Joined in a buffer that only grows, for one plain write: a line is
@@ -156,13 +138,43 @@ class DescriptorOutput : public ByteOutput {
     if (joined_.size() < size) joined_.resize(size);
     std::memcpy(joined_.data(), text.data(), text.size());
     std::memcpy(joined_.data() + text.size(), end.data(), end.size());
-    write(std::string_view(joined_.data(), size));
+    writeAll(joined_.data(), size);
   }
 
   void close() override { fd_.close(); }
   std::optional<FileIdentity> identity() const override { return identity_; }
 
  private:
+  // A file takes a line with one call; anything else goes on in the loop.
+  void writeAll(const char* data, size_t size) {
+    if (size == 0) return;
+    const ssize_t n = fd_.host().calls->write(fd_.get(), data, size);
+    if (n != static_cast<ssize_t>(size)) writeRest(data, size, n);
+  }
+
+  // `size` bytes from `data`, of which a write call took `n` (or failed).
+  [[gnu::noinline]] void writeRest(const char* data, size_t size, ssize_t n) {
+    const Host& host = fd_.host();
+    for (;;) {
+      if (n < 0) {
+        if (errno == EINTR) {
+          host.wait->interrupted(POLLOUT);
+        } else if (errno == EAGAIN) {
+          host.wait->waitReady(fd_.get(), POLLOUT);
+        } else {
+          raiseHostError(errno);
+        }
+      } else if (n == 0) {
+        raiseHostError(ENOSPC);
+      } else {
+        data += n;
+        size -= static_cast<size_t>(n);
+      }
+      if (size == 0) return;
+      n = host.calls->write(fd_.get(), data, size);
+    }
+  }
+
   Descriptor fd_;
   std::optional<FileIdentity> identity_;
   std::string joined_;
