@@ -42,6 +42,31 @@ inline size_t firstMark(const uint64_t* marks, size_t from, size_t to) {
   return at < to ? at : to;
 }
 
+/// `firstMark(marks, from, to)`; where it finds a position, `*between`
+/// becomes whether `others`, marks of the same bytes, mark any position
+/// from `from` up to it, read in the same pass. Left as it is otherwise.
+inline size_t firstMarkNoting(const uint64_t* marks, const uint64_t* others,
+                              size_t from, size_t to, bool* between) {
+  if (from >= to) return to;
+  size_t word = from / 64;
+  const uint64_t start = ~uint64_t{0} << (from % 64);
+  uint64_t bits = marks[word] & start;
+  uint64_t seen = others[word] & start;
+  uint64_t before = 0;
+  const size_t lastWord = (to - 1) / 64;
+  while (bits == 0) {
+    if (word == lastWord) return to;
+    before |= seen;
+    bits = marks[++word];
+    seen = others[word];
+  }
+  const size_t at = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+  if (at >= to) return to;
+  // The positions of the word below the one found.
+  *between = (before | (seen & ((bits & (~bits + 1)) - 1))) != 0;
+  return at;
+}
+
 /// Whether any position in `[from, to)` is marked.
 inline bool anyMark(const uint64_t* marks, size_t from, size_t to) {
   return firstMark(marks, from, to) != to;

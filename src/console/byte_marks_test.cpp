@@ -92,5 +92,35 @@ TEST(ByteMarksTest,
   }
 }
 
+TEST(ByteMarksTest, FirstMarkNotingTellsTheOtherMarksBeforeTheOneFound) {
+  uint32_t seed = 2468;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % range;
+  };
+  std::vector<uint64_t> marks(markWords(400));
+  std::vector<uint64_t> others(markWords(400));
+  for (int round = 0; round < 20000; ++round) {
+    // Sparse marks, so that ranges span several words.
+    std::string text(400, 'x');
+    for (int n = 0; n < 3; ++n) text[next(400)] = '\n';
+    for (int n = 0; n < 3; ++n) text[next(400)] = '\xA9';
+    markByte(text, '\n', marks.data(), others.data());
+    const size_t from = next(401);
+    const size_t to = from + next(static_cast<uint32_t>(401 - from));
+    bool between = round % 2 == 0;
+    const bool before = between;
+    const size_t found =
+        firstMarkNoting(marks.data(), others.data(), from, to, &between);
+    ASSERT_EQ(found, firstMark(marks.data(), from, to)) << from << ".." << to;
+    if (found == to) {
+      EXPECT_EQ(between, before) << "left as it was";
+    } else {
+      EXPECT_EQ(between, anyMark(others.data(), from, found))
+          << from << ".." << found;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lf

@@ -87,17 +87,16 @@ class ReadyLines {
   /// with PC line ends, is no longer than a read delivers whole and holds
   /// no line feed right before its carriage return; false, taking
   /// nothing, otherwise.
-  bool take(std::string_view* line);
+  bool take(std::string_view* line) { return takeLine<false>(line, nullptr); }
+  /// `take`, and where a line is taken, `*ascii` becomes whether it is all
+  /// ASCII: told by the marks of a UTF-8 input as its end is found, and
+  /// false for an input without them.
+  bool take(std::string_view* line, bool* ascii) {
+    return takeLine<true>(line, ascii);
+  }
   /// Takes the lines that follow and hold nothing but their line end, and
   /// tells how many.
   size_t skipEmptyLines();
-  /// Whether `line`, a view taken from here, is all ASCII: told by the
-  /// marks of a UTF-8 input, without a look at its bytes.
-  bool allAscii(std::string_view line) const {
-    if (high_ == nullptr) return Utf8Rules::allAscii(line);
-    const auto from = static_cast<size_t>(line.data() - block_);
-    return !anyMark(high_, from, from + line.size());
-  }
   /// Gives the file the position reached.
   void storeInto(TextFile& file) const {
     file.next = next_;
@@ -115,6 +114,17 @@ class ReadyLines {
   // The bytes ended within the line feeds after a carriage return: more of
   // them may start the next block.
   bool lineFeedsPending_ = false;
+
+  template <bool kAscii>
+  bool takeLine(std::string_view* line, bool* ascii);
+  // The first line end from `from` on, or `fill_`; with `kAscii` and the
+  // marks of a UTF-8 input, whether a byte before it is of 0x80 or above
+  // goes to `*high`.
+  template <bool kAscii>
+  size_t lineEndFrom(size_t from, bool* high) const {
+    if (!kAscii || high_ == nullptr) return firstMark(ends_, from, fill_);
+    return firstMarkNoting(ends_, high_, from, fill_, high);
+  }
 };
 
 /// Whether written lines reach the host one by one (the interactive
@@ -242,18 +252,9 @@ class FileTable {
   size_t skipEmptyLines(int fileNumber);
   /// Writes `text` and the line end of the file's format.
   void writeLine(int fileNumber, std::string_view text) {
-    TextFile* file = outputFile(fileNumber);
-    if (file != nullptr && file->gathered == nullptr) {
-      // The interactive job's every line: straight to its output.
-      try {
-        file->output->write(text, file->lineEnd);
-      } catch (const RunFailure& failure) {
-        raiseFrom("writeLine", fileNumber, failure);
-      }
-      return;
-    }
     // A gathered line that fits in the room left is taken without a call.
-    if (file != nullptr && file->gathered->append(text, file->lineEnd)) {
+    if (TextFile* file = gatheringFile(fileNumber);
+        file != nullptr && file->gathered->append(text, file->lineEnd)) {
       return;
     }
     writeThrough(fileNumber, text, true);
@@ -379,23 +380,27 @@ inline bool FileTable::takeWholeLine(TextFile& file, std::string_view* line) {
 // longer than a piece and holds no line feed right before its carriage
 // return. Everything else is left to the byte rules of a slow read, which
 // then starts from the same place.
-inline bool ReadyLines::take(std::string_view* line) {
+template <bool kAscii>
+inline bool ReadyLines::takeLine(std::string_view* line, bool* ascii) {
   const size_t from = next_;
+  bool high = true;
   if (unixLineEnds_) {
-    const size_t stop = firstMark(ends_, from, fill_);
+    const size_t stop = lineEndFrom<kAscii>(from, &high);
     if (stop == fill_) return false;
     next_ = stop + 1;
     const size_t end =
         stop != from && block_[stop - 1] == '\r' ? stop - 1 : stop;
     *line = std::string_view(block_ + from, end - from);
+    if constexpr (kAscii) *ascii = !high;
     return true;
   }
-  const size_t stop = firstMark(ends_, from, fill_);
+  const size_t stop = lineEndFrom<kAscii>(from, &high);
   if (stop == fill_ || stop - from >= longestRead_ ||
       (stop != from && block_[stop - 1] == '\n')) {
     return false;
   }
   *line = std::string_view(block_ + from, stop - from);
+  if constexpr (kAscii) *ascii = !high;
   next_ = stop + 1;
   while (next_ < fill_ && block_[next_] == '\n') ++next_;
   lineFeedsPending_ = next_ == fill_;

@@ -271,52 +271,51 @@ TEST_F(TextFileTest, ViewsAndSkippedEmptyLinesAgreeWithCopiedLines) {
 
 // The engine takes an ASCII line by the PC's byte rules, which would trim
 // away the bytes of a character that is not ASCII: the marks must tell
-// every view as its bytes do, at every place of the marks' words.
-TEST_F(TextFileTest, ReadyViewsOfUtf8TextAreToldAsciiAsTheirBytesAre) {
-  std::string bytes;
+// every line as its bytes do, at every place of the marks' words.
+TEST_F(TextFileTest, ReadyLinesOfUtf8TextAreToldAsciiAsTheirBytesAre) {
   uint32_t seed = 97531;
   const auto next = [&seed](uint32_t range) {
     seed = seed * 1103515245 + 12345;
     return (seed >> 16) % range;
   };
-  while (bytes.size() < 300000) {
-    std::string line(next(140), 'a');
-    // One character of two bytes at any place, or none.
-    if (!line.empty() && next(2) == 0) {
-      line.replace(next(static_cast<uint32_t>(line.size())), 1, "\xC3\xA9");
-    }
-    bytes += line + "\n";
-  }
-  FileTableSettings settings;
-  settings.format.lineEnds = LineEnds::Unix;
-  settings.format.encoding = Encoding::Utf8;
-  // Reads of an odd size end inside lines and inside characters.
-  for (size_t chunk : {size_t{4093}, size_t{65536}}) {
-    FileTable table(&devices, &hostFiles, dir.path(), settings);
-    table.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
-    size_t views = 0;
-    size_t notAscii = 0;
-    std::string_view line;
-    for (;;) {
-      if (std::optional<ReadyLines> ready = table.readyLines(1)) {
-        while (ready->take(&line)) {
-          ++views;
-          if (!Utf8Rules::allAscii(line)) ++notAscii;
-          // The engine also asks about a line's parts.
-          for (size_t cut = 0; cut <= line.size(); ++cut) {
-            ASSERT_EQ(ready->allAscii(line.substr(0, cut)),
-                      Utf8Rules::allAscii(line.substr(0, cut)));
-            ASSERT_EQ(ready->allAscii(line.substr(cut)),
-                      Utf8Rules::allAscii(line.substr(cut)));
-          }
-        }
-        table.resumeFrom(1, *ready);
+  for (LineEnds lineEnds : {LineEnds::Unix, LineEnds::Pc}) {
+    std::string bytes;
+    while (bytes.size() < 300000) {
+      std::string line(next(140), 'a');
+      // One character of two bytes at any place, or none.
+      if (!line.empty() && next(2) == 0) {
+        line.replace(next(static_cast<uint32_t>(line.size())), 1, "\xC3\xA9");
       }
-      if (table.atEndOfInput(1)) break;
-      table.readLine(1, &line);
+      bytes += line + (lineEnds == LineEnds::Unix ? "\n" : "\r\n");
     }
-    EXPECT_GT(views, 1000u) << "chunk " << chunk;
-    EXPECT_GT(notAscii, 500u) << "chunk " << chunk;
+    FileTableSettings settings;
+    settings.format.lineEnds = lineEnds;
+    settings.format.encoding = Encoding::Utf8;
+    // Reads of an odd size end inside lines and inside characters.
+    for (size_t chunk : {size_t{4093}, size_t{65536}}) {
+      SCOPED_TRACE(testing::Message() << "chunk " << chunk << ", line ends "
+                                      << static_cast<int>(lineEnds));
+      FileTable table(&devices, &hostFiles, dir.path(), settings);
+      table.openStream(1, "in", std::make_unique<ChunkedInput>(bytes, chunk));
+      size_t views = 0;
+      size_t notAscii = 0;
+      std::string_view line;
+      for (;;) {
+        if (std::optional<ReadyLines> ready = table.readyLines(1)) {
+          bool ascii = false;
+          while (ready->take(&line, &ascii)) {
+            ++views;
+            if (!Utf8Rules::allAscii(line)) ++notAscii;
+            ASSERT_EQ(ascii, Utf8Rules::allAscii(line)) << "line " << views;
+          }
+          table.resumeFrom(1, *ready);
+        }
+        if (table.atEndOfInput(1)) break;
+        table.readLine(1, &line);
+      }
+      EXPECT_GT(views, 1000u);
+      EXPECT_GT(notAscii, 500u);
+    }
   }
 }
 

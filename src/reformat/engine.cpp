@@ -42,6 +42,8 @@ void join(std::string* into, std::string_view head, bool blank,
 // trimmed, and a blank is the only place to break.
 struct PcRules {
   static constexpr size_t kLongestPiece = FileTable::kMaxLine;
+  // Every text is plain bytes to these rules.
+  static constexpr bool kOnlyBytes = true;
 
   // `line` without the trim characters at both ends; a line of nothing but
   // trim characters becomes empty. Plain loops: most lines stop at their
@@ -74,8 +76,9 @@ struct PcRules {
     return std::min(text.find(' '), text.size());
   }
   static constexpr bool asBytes(std::string_view) { return true; }
-  static constexpr bool asBytes(const ReadyLines&, std::string_view) {
-    return true;
+  static bool take(ReadyLines& lines, std::string_view* line, bool* asBytes) {
+    *asBytes = true;
+    return lines.take(line);
   }
 };
 
@@ -84,6 +87,7 @@ struct PcRules {
 class Utf8TextRules {
  public:
   static constexpr size_t kLongestPiece = FileTable::kBlockSize;
+  static constexpr bool kOnlyBytes = false;
 
   explicit Utf8TextRules(Utf8Rules* rules) : rules_(rules) {}
 
@@ -135,9 +139,10 @@ class Utf8TextRules {
   static bool asBytes(std::string_view text) {
     return Utf8Rules::allAscii(text);
   }
-  // A line taken from `lines` is told by the reader's marks.
-  static bool asBytes(const ReadyLines& lines, std::string_view line) {
-    return lines.allAscii(line);
+  // The next line of `lines`, and whether it is plain bytes, as the
+  // reader's marks tell.
+  static bool take(ReadyLines& lines, std::string_view* line, bool* asBytes) {
+    return lines.take(line, asBytes);
   }
 
  private:
@@ -225,7 +230,10 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       // counted, which nothing can tell from counting it first: taking it
       // cannot fail.
       if (!ready) ready = files_->readyLines(FileTable::kInputFile);
-      const bool taken = ready && ready->take(&line);
+      // Whether the line is plain bytes to the rules, as the reader tells
+      // of a line it hands out where it lies.
+      bool lineAsBytes = Rules::kOnlyBytes;
+      const bool taken = ready && rules.take(*ready, &line, &lineAsBytes);
       if (taken) {
         if (first) progress.countInputLine();
       } else {
@@ -267,9 +275,10 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
         continue;
       }
       // An ASCII line trims the same under the PC's rules, and fastest so;
-      // one that is not may still be once trimmed.
-      bool lineAsBytes =
-          taken ? rules.asBytes(*ready, line) : rules.asBytes(line);
+      // one that is not may still be once trimmed. The part of a taken line
+      // after a long word is plain bytes where the line is, and otherwise
+      // takes the rules of UTF-8, which agree.
+      if (!taken) lineAsBytes = rules.asBytes(line);
       if (lineAsBytes) {
         line = PcRules::trim(line);
       } else {
