@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "program_session.h"
@@ -27,6 +31,33 @@ class ProgramJobTest : public testing::Test {
     ASSERT_TRUE(term.waitForExit()) << term.screenText();
     EXPECT_EQ(term.exitCode(), 0);
     EXPECT_TRUE(term.restored());
+  }
+  /// Starts a job of 400,000 lines of exactly the margin (written as they
+  /// stand, one per line) into a pipe that nobody drains, so that it stops
+  /// in mid-run, and waits until the pipe is full (short of at most one
+  /// atomic write) and `also` holds. Returns the pipe's reading end, or -1;
+  /// the job's input goes to `*input`, the bytes in the pipe to `*queued`.
+  int startJobIntoFullPipe(
+      std::string* input, int* queued,
+      const std::function<bool()>& also = [] { return true; }) {
+    input->clear();
+    for (int i = 0; i < 400000; ++i) {
+      std::string line = "line " + std::to_string(i);
+      line.resize(60, '.');
+      *input += line + "\r\n";
+    }
+    session.writeFile("big.txt", *input);
+    const std::string path = (session.folder() / "out.txt").string();
+    if (mkfifo(path.c_str(), 0600) != 0) return -1;
+    const int pipe = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int size = pipe < 0 ? 0 : fcntl(pipe, F_GETPIPE_SZ);
+    if (size <= 0) return -1;
+    session.answer({"big.txt", "out.txt", "60", "N"});
+    const bool full = term.waitFor([&] {
+      return ioctl(pipe, FIONREAD, queued) == 0 && *queued > size - PIPE_BUF &&
+             also();
+    });
+    return full ? pipe : -1;
   }
   bool showsInStatus(int row, int column, std::string_view text) {
     return term.waitFor([&] {
@@ -98,28 +129,11 @@ TEST_F(ProgramJobTest, AWordLongerThanTheMarginEndsTheJob) {
 }
 
 TEST_F(ProgramJobTest, AKeyStopsALargeJobKeepingTheLinesBefore) {
-  // Lines of exactly the margin are written as they stand, one per line.
+  // The key surely comes before the job's end.
   std::string input;
-  for (int i = 0; i < 400000; ++i) {
-    std::string line = "line " + std::to_string(i);
-    line.resize(60, '.');
-    input += line + "\r\n";
-  }
-  session.writeFile("big.txt", input);
-  // The output is a pipe left undrained, so the job stops in mid-run once
-  // the pipe is full (short of at most one atomic write) and the key surely
-  // comes before its end.
-  const std::string pipePath = (session.folder() / "out.txt").string();
-  ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-  const int pipe = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(pipe, 0);
-  const int pipeSize = fcntl(pipe, F_GETPIPE_SZ);
-  ASSERT_GT(pipeSize, 0);
-  session.answer({"big.txt", "out.txt", "60", "N"});
   int queued = 0;
-  ASSERT_TRUE(term.waitFor([&] {
-    return ioctl(pipe, FIONREAD, &queued) == 0 && queued > pipeSize - PIPE_BUF;
-  })) << term.screenText();
+  const int pipe = startJobIntoFullPipe(&input, &queued);
+  ASSERT_GE(pipe, 0) << term.screenText();
   term.type("x");
   // Drained while the terminal is read, until the job closes the pipe.
   std::string output;
@@ -145,6 +159,43 @@ TEST_F(ProgramJobTest, AKeyStopsALargeJobKeepingTheLinesBefore) {
   EXPECT_EQ(output.size() % 62, 0u);
   endProgram();
   EXPECT_EQ(session.recordedAlerts(), 1);
+}
+
+// The saved count on row 21 when it shows one.
+std::optional<int64_t> savedCountShown(const ProgramSession& session) {
+  const std::string row = session.statusRow(21);
+  const size_t mark = row.find('#');
+  if (mark == std::string::npos) return std::nullopt;
+  const size_t digits = row.find_first_of("0123456789", mark);
+  if (digits == std::string::npos) return std::nullopt;
+  return std::stoll(row.substr(digits));
+}
+
+TEST_F(ProgramJobTest, AKilledJobHasWrittenEveryLineItShowedAsSaved) {
+  // The saved count is the number of lines written. The job is surely
+  // still running when it is killed, its last frames drawn while the pipe
+  // filled.
+  std::string input;
+  int queued = 0;
+  const int pipe = startJobIntoFullPipe(&input, &queued, [&] {
+    return savedCountShown(session).value_or(0) > 0;
+  });
+  ASSERT_GE(pipe, 0) << term.screenText();
+  term.sendSignal(SIGKILL);
+  ASSERT_TRUE(term.waitForExit()) << term.screenText();
+  EXPECT_EQ(term.termSignal(), SIGKILL);
+  // Every frame drawn before the kill has been read.
+  const int64_t shown = savedCountShown(session).value_or(0);
+  std::string output;
+  char buffer[65536];
+  for (ssize_t n; (n = read(pipe, buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipe);
+  EXPECT_GT(shown, 0);
+  EXPECT_GE(output.size(), static_cast<size_t>(queued));
+  EXPECT_GE(static_cast<int64_t>(output.size() / 62), shown);
+  EXPECT_EQ(output.compare(0, output.size(), input, 0, output.size()), 0);
 }
 
 TEST_F(ProgramJobTest, YesAndEnterInEveryFieldRunsTheSameJobAgain) {
