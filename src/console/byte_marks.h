@@ -67,9 +67,4 @@ inline size_t firstMarkNoting(const uint64_t* marks, const uint64_t* others,
   return at;
 }
 
-/// Whether any position in `[from, to)` is marked.
-inline bool anyMark(const uint64_t* marks, size_t from, size_t to) {
-  return firstMark(marks, from, to) != to;
-}
-
 }  // namespace lf

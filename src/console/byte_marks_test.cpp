@@ -87,8 +87,6 @@ TEST(ByteMarksTest,
                                   {5, 5, 5}}) {
     EXPECT_EQ(firstMark(marks.data(), c.from, c.to), c.found)
         << c.from << ".." << c.to;
-    EXPECT_EQ(anyMark(marks.data(), c.from, c.to), c.found != c.to)
-        << c.from << ".." << c.to;
   }
 }
 
@@ -116,7 +114,7 @@ TEST(ByteMarksTest, FirstMarkNotingTellsTheOtherMarksBeforeTheOneFound) {
     if (found == to) {
       EXPECT_EQ(between, before) << "left as it was";
     } else {
-      EXPECT_EQ(between, anyMark(others.data(), from, found))
+      EXPECT_EQ(between, firstMark(others.data(), from, found) != found)
           << from << ".." << found;
     }
   }
