@@ -259,6 +259,23 @@ class FileTable {
     }
     writeThrough(fileNumber, text, true);
   }
+  /// `writeLine` for a caller that writes a line at a time, with the
+  /// host's write reached in one call fewer. Coming back from a system
+  /// call the processor predicts none of the returns on the way up, so
+  /// every function between a line and the kernel costs a misprediction
+  /// per line.
+  void writeLineInline(int fileNumber, std::string_view text) {
+    TextFile* file = outputFile(fileNumber);
+    if (file == nullptr) {
+      writeThrough(fileNumber, text, true);
+      return;
+    }
+    try {
+      file->output->write(text, file->lineEnd);
+    } catch (const RunFailure& failure) {
+      raiseFrom("writeLine", fileNumber, failure);
+    }
+  }
   /// Writes `head`, a blank, `tail` and the line end: a line given in
   /// the two parts it was fitted from. `head` is not empty.
   void writeLine(int fileNumber, std::string_view head, std::string_view tail) {

@@ -574,6 +574,9 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
        FailureKind::BadFileNumber, "readLine", 3},
       {"writing no file", [](FileTable& f, auto&) { f.writeLine(2, "x"); },
        FailureKind::BadFileNumber, "writeLine", 2},
+      {"writing no file inline",
+       [](FileTable& f, auto&) { f.writeLineInline(2, "x"); },
+       FailureKind::BadFileNumber, "writeLine", 2},
       {"end test on output",
        [&](FileTable& f, auto&) {
          openOut(f);
@@ -593,6 +596,12 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
          f.writeLine(1, "x");
        },
        FailureKind::WrongDirection, "writeLine", 1},
+      {"writing input inline",
+       [&](FileTable& f, auto&) {
+         openIn(f);
+         f.writeLineInline(1, "x");
+       },
+       FailureKind::WrongDirection, "writeLine", 1},
       {"reading after the end",
        [&](FileTable& f, auto&) {
          openIn(f);
@@ -605,6 +614,12 @@ TEST_F(TextFileTest, FailuresCarryKindStepAndNumber) {
        [](FileTable& f, auto&) {
          f.openForWriting(2, "/dev/full");
          f.writeLine(2, "x");
+       },
+       FailureKind::DiskFull, "writeLine", 2},
+      {"full device inline",
+       [](FileTable& f, auto&) {
+         f.openForWriting(2, "/dev/full");
+         f.writeLineInline(2, "x");
        },
        FailureKind::DiskFull, "writeLine", 2},
       {"keyboard for output",

@@ -464,8 +464,8 @@ void Engine::emitJoined(FileOutputStage& stage, std::string_view head,
   stage.emitLine(head, tail);
 }
 
-void Engine::emitJoined(OutputStage& stage, std::string_view head,
-                        std::string_view tail) {
+inline void Engine::emitJoined(OutputStage& stage, std::string_view head,
+                               std::string_view tail) {
   join(&state_.outLine, head, true, tail);
   stage.emitLine(state_.outLine);
 }

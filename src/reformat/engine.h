@@ -85,10 +85,13 @@ class Engine {
                                                size_t margin);
   // The line of `head`, a blank and `tail`: the batch command's stage
   // takes it in its parts, any other as one line built in `outLine`.
+  // Inline, so that a stage that writes the line at once has one return
+  // fewer to come back through from the system call.
   static void emitJoined(FileOutputStage& stage, std::string_view head,
                          std::string_view tail);
-  void emitJoined(OutputStage& stage, std::string_view head,
-                  std::string_view tail);
+  [[gnu::always_inline]] inline void emitJoined(OutputStage& stage,
+                                                std::string_view head,
+                                                std::string_view tail);
   template <typename Rules, typename Stage>
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);

@@ -45,7 +45,7 @@ void JobOutputStage::emitLine(std::string_view outLine) {
   }
   midLine_ = false;
   ++counters_.savedLineCount;
-  console_->files->writeLine(FileTable::kOutputFile, outLine);
+  console_->files->writeLineInline(FileTable::kOutputFile, outLine);
   // The count as it stands once the line is written, so that no frame, not
   // even one drawn while a later write waits, shows a line that a kill would
   // leave out of the file.
