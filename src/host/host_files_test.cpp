@@ -50,6 +50,29 @@ TEST(HostFilesTest, WritingAnExistingFileEmptiesIt) {
   EXPECT_EQ(dir.read("out.txt"), "new");
 }
 
+// A line and its end are joined for one write, without a call for the
+// sizes lines mostly have: every size around the joins' block sizes, and
+// a line that the joining buffer must grow for after shorter ones.
+TEST(HostFilesTest, ALineAndItsEndAreWrittenWholeAtEverySize) {
+  test::TempDir dir;
+  const std::filesystem::path path = dir.path() / "out.txt";
+  auto output = openHostOutput(path, {});
+  std::string expected;
+  for (const std::string_view end : {"\r\n", "\n", ""}) {
+    for (size_t size = 0; size <= 140; ++size) {
+      std::string line;
+      for (size_t i = 0; i < size; ++i) line += static_cast<char>('!' + i % 90);
+      output->write(line, end);
+      expected.append(line).append(end);
+    }
+  }
+  const std::string longLine(5000, 'w');
+  output->write(longLine, "\r\n");
+  expected.append(longLine).append("\r\n");
+  output->close();
+  EXPECT_EQ(dir.read("out.txt"), expected);
+}
+
 // A wait that records what the files waited for and lets a test act in
 // each wait.
 class ScriptedWait : public HostWait {
