@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/byte_stream.h"
+#include "console/short_copy.h"
 
 namespace lf {
 
@@ -25,8 +26,7 @@ class GatheredOutput : public ByteOutput {
     const size_t size = text.size() + end.size();
     if (used_ + size > capacity_) return false;
     char* at = held_.get() + used_;
-    // A view without bytes may have no address, which memcpy must not get.
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    copyShort(at, text.data(), text.size());
     at += text.size();
     putEnd(at, end);
     used_ += size;
@@ -40,10 +40,10 @@ class GatheredOutput : public ByteOutput {
     const size_t size = head.size() + 1 + tail.size() + end.size();
     if (used_ + size > capacity_) return false;
     char* at = held_.get() + used_;
-    std::memcpy(at, head.data(), head.size());
+    copyShort(at, head.data(), head.size());
     at += head.size();
     *at++ = ' ';
-    if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
+    copyShort(at, tail.data(), tail.size());
     putEnd(at + tail.size(), end);
     used_ += size;
     return true;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/run_failure.h"
+#include "console/short_copy.h"
 #include "host/host_calls.h"
 #include "host/host_errors.h"
 #include "host/plain_wait.h"
@@ -124,38 +125,6 @@ class DescriptorInput : public ByteInput {
   bool typed_;
 };
 
-template <size_t kSize>
-void copyBlock(char* to, const char* from) {
-  std::memcpy(to, from, kSize);
-}
-
-// Copies without a call for the sizes lines mostly have: coming back from
-// a write system call, a call into the C library's memcpy finds its code
-// cold, line after line.
-[[gnu::always_inline]] inline void copyLine(char* to, const char* from,
-                                            size_t size) {
-  if (size > 64) {
-    std::memcpy(to, from, size);
-  } else if (size >= 16) {
-    // Blocks from the start, and one that ends at the end and may overlap
-    // the one before it.
-    copyBlock<16>(to, from);
-    if (size > 32) copyBlock<16>(to + 16, from + 16);
-    if (size > 48) copyBlock<16>(to + 32, from + 32);
-    copyBlock<16>(to + size - 16, from + size - 16);
-  } else if (size >= 8) {
-    copyBlock<8>(to, from);
-    copyBlock<8>(to + size - 8, from + size - 8);
-  } else if (size >= 4) {
-    copyBlock<4>(to, from);
-    copyBlock<4>(to + size - 4, from + size - 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 class DescriptorOutput final : public ByteOutput {
  public:
   DescriptorOutput(Host host, int fd, bool owned,
@@ -172,8 +141,8 @@ class DescriptorOutput final : public ByteOutput {
   void write(std::string_view text, std::string_view end) override {
     const size_t size = text.size() + end.size();
     if (joined_.size() < size) joined_.resize(size);
-    copyLine(joined_.data(), text.data(), text.size());
-    copyLine(joined_.data() + text.size(), end.data(), end.size());
+    copyShort(joined_.data(), text.data(), text.size());
+    copyShort(joined_.data() + text.size(), end.data(), end.size());
     writeAll(joined_.data(), size);
   }
 
