@@ -18,6 +18,7 @@ import statistics
 import subprocess
 import time
 
+import page_cache
 import ptyrun
 
 TARGET_FLOOR_RATIO = 1.2
@@ -143,6 +144,7 @@ def run_job(program, corpus, out_dir):
         session.send(answer.encode() + b"\r")
     session.send(b"N")
     session.read_until(b"N", form_end)
+    page_cache.warm(corpus)
     start_offset = len(session.output)
     start = time.perf_counter()
     session.send(b"\r")
