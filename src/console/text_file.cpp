@@ -521,20 +521,18 @@ bool FileTable::collectUnixLine(TextFile& file, std::string* line,
   }
 }
 
-// Every line of the interactive job comes here: the usual output is found
-// with no more than the look that finds a gathering one.
 void FileTable::writeThrough(int fileNumber, std::string_view text,
                              bool lineEnd) {
   TextFile* file = outputFile(fileNumber);
-  try {
+  if (file == nullptr) {
     // Raises why there is none.
-    if (file == nullptr)
-      file = &openFile(fileNumber, TextFile::Direction::Writing);
-    // No line end is "", not a null view: outputs copy it with memcpy.
-    file->output->write(text, lineEnd ? file->lineEnd : std::string_view(""));
-  } catch (const RunFailure& failure) {
-    raiseFrom("writeLine", fileNumber, failure);
+    file = guarded("writeLine", fileNumber, [&] {
+      return &openFile(fileNumber, TextFile::Direction::Writing);
+    });
   }
+  // No line end is "", not a null view: outputs copy it.
+  writeTo(*file, fileNumber, text,
+          lineEnd ? file->lineEnd : std::string_view(""));
 }
 
 // Seldom taken (a full gathered buffer, or no gathering at all): the

@@ -265,15 +265,10 @@ class FileTable {
   /// every function between a line and the kernel costs a misprediction
   /// per line.
   void writeLineInline(int fileNumber, std::string_view text) {
-    TextFile* file = outputFile(fileNumber);
-    if (file == nullptr) {
+    if (TextFile* file = outputFile(fileNumber)) {
+      writeTo(*file, fileNumber, text, file->lineEnd);
+    } else {
       writeThrough(fileNumber, text, true);
-      return;
-    }
-    try {
-      file->output->write(text, file->lineEnd);
-    } catch (const RunFailure& failure) {
-      raiseFrom("writeLine", fileNumber, failure);
     }
   }
   /// Writes `head`, a blank, `tail` and the line end: a line given in
@@ -354,6 +349,16 @@ class FileTable {
   [[noreturn]] void raiseFrom(const char* step, int fileNumber,
                               const RunFailure& failure);
   bool endTest(int fileNumber);
+  /// Hands `text` and `end` to `file`, the output under `fileNumber`; a
+  /// failure is raised as the step "writeLine" on that number.
+  void writeTo(TextFile& file, int fileNumber, std::string_view text,
+               std::string_view end) {
+    try {
+      file.output->write(text, end);
+    } catch (const RunFailure& failure) {
+      raiseFrom("writeLine", fileNumber, failure);
+    }
+  }
   void writeThrough(int fileNumber, std::string_view text, bool lineEnd);
   void writeJoinedThrough(int fileNumber, std::string_view head,
                           std::string_view tail);
