@@ -22,7 +22,8 @@ struct CommandLine {
 
   int margin = kDefaultMargin;
   bool marked = false;
-  LongWords longWords = LongWords::Stop;
+  /// Nothing: the layout's own default.
+  std::optional<LongWords> longWords;
   /// The batch command takes its names by the PC's rules, not as host paths.
   bool dosNames = false;
   FormatChoice format;

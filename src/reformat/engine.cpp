@@ -264,7 +264,7 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
         line.remove_prefix(wordEnd);
       }
       if (end == PieceEnd::WordCut) {
-        if (settings_.longWords == LongWords::Stop) {
+        if (settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop) {
           throw WordTooLong(rules.columns(line), true);
         }
         line.remove_prefix(rules.leadingTrim(line));
@@ -482,7 +482,7 @@ void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
       // No place to break within the margin: the first word is the long
       // one.
       const size_t wordEnd = rules.firstWordEnd(text);
-      if (settings_.longWords == LongWords::Stop) {
+      if (settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop) {
         throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
       }
       cut = wordEnd;
