@@ -107,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             "Defaults",
             {},
-            {"-", "-", {60, MarkMode::Plain, LongWords::Stop}},
+            {"-", "-", {60, MarkMode::Plain, std::nullopt}},
             {OutputBuffering::Gathered, NameRules::Host, {}},
         },
         SettingsCase{
             "InputOnly",
             {"in.txt", "--output-line-ends=lf", "-m", "2"},
-            {"in.txt", "-", {2, MarkMode::Plain, LongWords::Stop}},
+            {"in.txt", "-", {2, MarkMode::Plain, std::nullopt}},
             {OutputBuffering::Gathered,
              NameRules::Host,
              {std::nullopt, std::nullopt, LineEnds::Unix}},

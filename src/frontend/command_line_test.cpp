@@ -158,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
             [](CommandLine* l) { l->format.outputLineEnds = LineEnds::Unix; }},
         ParseCase{"LongWordsStop",
                   {"--long-words=stop"},
-                  [](CommandLine* l) { l->batchOption = "long-words"; }},
+                  [](CommandLine* l) {
+                    l->longWords = LongWords::Stop;
+                    l->batchOption = "long-words";
+                  }},
         ParseCase{"LongWordsKeep",
                   {"--long-words=keep"},
                   [](CommandLine* l) {
