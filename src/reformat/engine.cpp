@@ -151,10 +151,6 @@ class Utf8TextRules {
 
 }  // namespace
 
-const char* WordTooLong::what() const noexcept {
-  return "* Word Greater Than Margin *";
-}
-
 Engine::Engine(FileTable* files, InputProgress* progress, OutputStage* output)
     : files_(files), progress_(progress), output_(output) {}
 

@@ -7,6 +7,7 @@
 
 #include "console/utf8_rules.h"
 #include "reformat/engine_settings.h"
+#include "reformat/word_too_long.h"
 
 namespace lf {
 
@@ -21,20 +22,6 @@ struct EngineState {
   std::string carryLine;  // text waiting to be joined with the next line
   std::string outLine;    // a line handed to emitLine that is built for it
   bool paragraphFlag = false;
-};
-
-/// The search for a break blank found none: a word is longer than the
-/// margin. Raised only by that search.
-class WordTooLong : public std::exception {
- public:
-  explicit WordTooLong(size_t wordLength, bool longerThanBlock = false)
-      : wordLength(wordLength), longerThanBlock(longerThanBlock) {}
-  const char* what() const noexcept override;
-  /// Columns of the first word wider than the margin.
-  size_t wordLength;
-  /// The word did not fit in a block of the reader: it is wider still than
-  /// `wordLength`, which counts the columns that were read of it.
-  bool longerThanBlock;
 };
 
 /// Re-flows the lines of the job's input file into output lines of at most
