@@ -58,9 +58,9 @@ class FilledLines {
 /// and tabs is a place to break and stays as it is where no break is
 /// made, and the blanks and tabs at a break are dropped. No line is wider
 /// than its width unless it is one word that is: with LongWords::Stop
-/// such a word throws WordTooLong (reformat/word_too_long.h) before any
-/// line of it is handed on; with LongWords::Keep it stands on a line of
-/// its own.
+/// such a word throws WordTooLong (reformat/word_too_long.h) once the text
+/// before it has been handed on in lines, and nothing of it is; with
+/// LongWords::Keep it stands on a line of its own.
 class ParagraphFill {
  public:
   virtual ~ParagraphFill() = default;
