@@ -28,6 +28,7 @@ class DiscardingStage : public OutputStage, public InputProgress {
     benchmark::DoNotOptimize(outLine.data());
     bytes += outLine.size();
   }
+  void emitEmptyLine() override {}
   void emitLinePart(std::string_view part) override { bytes += part.size(); }
   int64_t lines = 0;
   size_t bytes = 0;

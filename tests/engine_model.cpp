@@ -246,6 +246,7 @@ class ForwardingStage : public OutputStage, public InputProgress {
   void emitLine(std::string_view outLine) override {
     stage_->emitLine(outLine);
   }
+  void emitEmptyLine() override { stage_->emitEmptyLine(); }
   void emitLinePart(std::string_view part) override {
     stage_->emitLinePart(part);
   }

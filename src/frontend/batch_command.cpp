@@ -15,6 +15,7 @@
 #include "reformat/engine.h"
 #include "reformat/engine_settings.h"
 #include "reformat/file_output_stage.h"
+#include "reformat/host_layout.h"
 
 namespace lf {
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int kFinished = 0;
 constexpr int kWordTooLong = 1;
 constexpr int kFileError = 2;
+constexpr int kUsageError = 64;
 
 void writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -51,7 +53,22 @@ class BatchJob {
 
   int run() {
     try {
-      openFiles();
+      openInput();
+      // A margin only the host layout takes is refused before the output
+      // is touched, once the input's format has chosen the PC layout.
+      if (chosenLayout(settings_.engine,
+                       files_.format(FileTable::kInputFile)) == Layout::Pc &&
+          settings_.engine.marginWidth > CommandLine::kMaxPcMargin) {
+        files_.closeAllFiles();
+        writeAll(descriptors_.error,
+                 "linefitter: " + displayName(FileTable::kInputFile) +
+                     ": the PC layout of its PC line ends takes a margin "
+                     "from 2 to 255, not " +
+                     std::to_string(settings_.engine.marginWidth) +
+                     " (--layout=host keeps the host's)\n");
+        return kUsageError;
+      }
+      openOutput();
       engine_.reformatJob(settings_.engine);
       finish();
       return kFinished;
@@ -81,13 +98,16 @@ class BatchJob {
   }
 
  private:
-  void openFiles() {
+  void openInput() {
     if (settings_.inputPath == "-") {
       files_.openStream(FileTable::kInputFile, "-",
                         borrowDescriptorInput(descriptors_.input, host()));
     } else {
       files_.openForReading(FileTable::kInputFile, settings_.inputPath);
     }
+  }
+
+  void openOutput() {
     if (settings_.outputPath == "-") {
       files_.openStream(FileTable::kOutputFile, "-",
                         borrowDescriptorOutput(descriptors_.output, host()));
@@ -180,6 +200,8 @@ BatchJobSettings batchJobSettings(const CommandLine& line) {
   settings.engine.marginWidth = line.margin;
   settings.engine.mode = line.marked ? MarkMode::Marked : MarkMode::Plain;
   settings.engine.longWords = line.longWords;
+  settings.engine.layout = line.layout;
+  settings.engine.host = line.host;
   return settings;
 }
 

@@ -16,6 +16,8 @@ constexpr std::string_view kOutputLineEndsChoices[] = {"crlf", "lf"};
 constexpr std::string_view kEncodingChoices[] = {"auto", "cp437", "utf-8"};
 constexpr std::string_view kLongWordsChoices[] = {"stop", "keep"};
 constexpr std::string_view kSoundChoices[] = {"auto", "bell", "off"};
+constexpr std::string_view kLayoutChoices[] = {"auto", "pc", "host"};
+constexpr std::string_view kFillChoices[] = {"greedy", "optimal"};
 
 // Digits only: no sign, no blank, nothing after.
 std::optional<int> wholeNumber(std::string_view text, int least, int most) {
@@ -32,9 +34,22 @@ bool applyMargin(std::string_view value, CommandLine* line) {
   return margin.has_value();
 }
 
+bool applyGoal(std::string_view value, CommandLine* line) {
+  std::optional<int> goal =
+      wholeNumber(value, CommandLine::kMinMargin, CommandLine::kMaxMargin);
+  if (goal) line->host.goal = *goal;
+  return goal.has_value();
+}
+
 template <bool CommandLine::*flag>
 bool setFlag(std::string_view, CommandLine* line) {
   line->*flag = true;
+  return true;
+}
+
+template <bool HostLayoutSettings::*flag>
+bool setHostFlag(std::string_view, CommandLine* line) {
+  line->host.*flag = true;
   return true;
 }
 
@@ -50,10 +65,12 @@ constexpr std::array kTable = {
         .shortName = 'm',
         .argument = OptionArgument::Number,
         .valueName = "WIDTH",
-        .expected = "a whole number from 2 to 255",
+        .expected = "a whole number from 2 to 10000",
         .program = OptionProgram::Batch,
         .help = "greatest length of an output line, a whole\n"
-                "number from 2 to 255 (default 60)",
+                "number up to 255 in the PC layout and up to\n"
+                "10000 in the host's (default 60); -WIDTH\n"
+                "is the same",
         .apply = applyMargin,
     },
     OptionEntry{
@@ -61,17 +78,76 @@ constexpr std::array kTable = {
         .shortName = 'w',
         .argument = OptionArgument::Number,
         .valueName = "WIDTH",
-        .expected = "a whole number from 2 to 255",
+        .expected = "a whole number from 2 to 10000",
         .program = OptionProgram::Batch,
         .help = "the same as --margin, as fmt and fold say",
         .apply = applyMargin,
     },
     OptionEntry{
-        .longName = "pagefitter",
-        .shortName = 'p',
+        .longName = "goal",
+        .shortName = 'g',
+        .argument = OptionArgument::Number,
+        .valueName = "WIDTH",
+        .expected = "a whole number from 2 to 10000",
         .program = OptionProgram::Batch,
-        .help = "marked mode: \"+\" before the last line of a\n"
-                "paragraph ended by an empty line",
+        .help = "the width the optimal fill aims at, at most\n"
+                "the margin (default the margin); implies\n"
+                "--fill=optimal unless --fill is given",
+        .apply = applyGoal,
+    },
+    OptionEntry{
+        .longName = "prefix",
+        .shortName = 'p',
+        .argument = OptionArgument::Text,
+        .valueName = "STRING",
+        .expected = "a text",
+        .program = OptionProgram::Batch,
+        .help = "reformat only lines beginning with STRING\n"
+                "(after blanks), which each line keeps; the\n"
+                "others are written as they stand",
+        .apply =
+            [](std::string_view value, CommandLine* line) {
+              line->host.prefix = value;
+              return true;
+            },
+    },
+    OptionEntry{
+        .longName = "uniform-spacing",
+        .shortName = 'u',
+        .program = OptionProgram::Batch,
+        .help = "one blank between words, two after a\n"
+                "sentence's end",
+        .apply = setHostFlag<&HostLayoutSettings::uniformSpacing>,
+    },
+    OptionEntry{
+        .longName = "split-only",
+        .shortName = 's',
+        .program = OptionProgram::Batch,
+        .help = "split long lines, never join short ones",
+        .apply = setHostFlag<&HostLayoutSettings::splitOnly>,
+    },
+    OptionEntry{
+        .longName = "crown-margin",
+        .shortName = 'c',
+        .program = OptionProgram::Batch,
+        .help = "keep the indentation of a paragraph's first\n"
+                "two lines; later lines take the second's",
+        .apply = setHostFlag<&HostLayoutSettings::crownMargin>,
+    },
+    OptionEntry{
+        .longName = "tagged-paragraph",
+        .shortName = 't',
+        .program = OptionProgram::Batch,
+        .help = "as --crown-margin, where the second line is\n"
+                "indented unlike the first",
+        .apply = setHostFlag<&HostLayoutSettings::taggedParagraph>,
+    },
+    OptionEntry{
+        .longName = "pagefitter",
+        .shortName = 'P',
+        .program = OptionProgram::Batch,
+        .help = "marked mode (PC layout): \"+\" begins the last\n"
+                "line of a paragraph ended by an empty line",
         .apply = setFlag<&CommandLine::marked>,
     },
     OptionEntry{
@@ -80,8 +156,9 @@ constexpr std::array kTable = {
         .choices = kLongWordsChoices,
         .program = OptionProgram::Batch,
         .help = "a word wider than the margin ends the job\n"
-                "with exit status 1 (stop, the default) or\n"
-                "stands on a line of its own (keep)",
+                "with exit status 1 (stop, the PC layout's\n"
+                "default) or stands on a line of its own\n"
+                "(keep, the host layout's default)",
         .apply =
             [](std::string_view value, CommandLine* line) {
               line->longWords =
@@ -96,6 +173,40 @@ constexpr std::array kTable = {
                 "any letter case, devices (NULL:, SCRN:, ...);\n"
                 "without it names are host paths as given",
         .apply = setFlag<&CommandLine::dosNames>,
+    },
+    OptionEntry{
+        .longName = "layout",
+        .argument = OptionArgument::Choice,
+        .choices = kLayoutChoices,
+        .program = OptionProgram::Both,
+        .help = "the PC's rules (pc), the host text's shape\n"
+                "kept (host), or pc for PC line ends and in\n"
+                "marked mode and host for Unix ones (auto,\n"
+                "the default)",
+        .apply =
+            [](std::string_view value, CommandLine* line) {
+              line->layout = value == "pc"     ? Layout::Pc
+                             : value == "host" ? Layout::Host
+                                               : Layout::Auto;
+              return true;
+            },
+    },
+    OptionEntry{
+        .longName = "fill",
+        .argument = OptionArgument::Choice,
+        .choices = kFillChoices,
+        .program = OptionProgram::Both,
+        .help = "how the host layout cuts a paragraph: as\n"
+                "many words a line as fit (greedy, the\n"
+                "default) or the least squared shortfalls\n"
+                "from the goal (optimal)",
+        .apply =
+            [](std::string_view value, CommandLine* line) {
+              line->host.fill =
+                  value == "optimal" ? FillMethod::Optimal : FillMethod::Greedy;
+              line->fillGiven = true;
+              return true;
+            },
     },
     OptionEntry{
         .longName = "line-ends",
@@ -327,8 +438,17 @@ std::span<const OptionEntry> optionTable() { return kTable; }
 
 std::variant<CommandLine, UsageError> parseCommandLine(
     const std::vector<std::string>& args) {
-  // getopt_long reorders its array, so it gets a copy.
+  // getopt_long reorders its array, so it gets a copy; fmt's -WIDTH becomes
+  // -w WIDTH, up to the "--" that ends the options.
   std::vector<std::string> strings = args;
+  for (std::string& arg : strings) {
+    if (arg == "--") break;
+    if (arg.size() > 1 && arg[0] == '-' &&
+        std::all_of(arg.begin() + 1, arg.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+      arg.insert(1, "w");
+    }
+  }
   strings.insert(strings.begin(), "linefitter");
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
@@ -367,6 +487,19 @@ std::variant<CommandLine, UsageError> parseCommandLine(
   if (line.names.size() > 2) {
     return UsageError{"too many arguments: " + line.names[2]};
   }
+  if (line.marked && line.layout == Layout::Host) {
+    return UsageError{"-P/--pagefitter needs the PC layout, not --layout=host"};
+  }
+  if ((line.marked || line.layout == Layout::Pc) &&
+      line.margin > CommandLine::kMaxPcMargin) {
+    return UsageError{"the PC layout takes a margin from 2 to 255, not " +
+                      std::to_string(line.margin)};
+  }
+  if (line.host.goal && *line.host.goal > line.margin) {
+    return UsageError{"-g/--goal takes a width no greater than the margin " +
+                      std::to_string(line.margin)};
+  }
+  if (line.host.goal && !line.fillGiven) line.host.fill = FillMethod::Optimal;
   return line;
 }
 

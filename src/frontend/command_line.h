@@ -18,10 +18,17 @@ namespace lf {
 struct CommandLine {
   static constexpr int kDefaultMargin = 60;
   static constexpr int kMinMargin = 2;
-  static constexpr int kMaxMargin = 255;
+  /// The PC layout's widest margin, and the host layout's.
+  static constexpr int kMaxPcMargin = 255;
+  static constexpr int kMaxMargin = 10000;
 
   int margin = kDefaultMargin;
   bool marked = false;
+  Layout layout = Layout::Auto;
+  /// The host layout's fmt options; the fill is greedy unless --fill or
+  /// --goal asks otherwise.
+  HostLayoutSettings host;
+  bool fillGiven = false;
   /// Nothing: the layout's own default.
   std::optional<LongWords> longWords;
   /// The batch command takes its names by the PC's rules, not as host paths.

@@ -23,8 +23,9 @@ constexpr std::chrono::milliseconds kKeyWait{250};
 
 }  // namespace
 
-Driver::Driver(Console* console)
+Driver::Driver(Console* console, const EngineSettings& layout)
     : console_(console),
+      layout_(layout),
       output_(console, &engine_),
       engine_(console->files, &output_, &output_) {}
 
@@ -59,7 +60,10 @@ void Driver::runJob() {
   lastFailureKind_.reset();
   try {
     try {
-      const EngineSettings settings = collectJobSettings(console_, &answers_);
+      const EngineSettings asked = collectJobSettings(console_, &answers_);
+      EngineSettings settings = layout_;
+      settings.marginWidth = asked.marginWidth;
+      settings.mode = asked.mode;
       openJobFiles();
       console_->screen->setColours(form_colours::kHighlight);
       output_.showProgressLabels();

@@ -23,7 +23,9 @@ class Driver {
   static constexpr int kStartUpPlace = 1;
   static constexpr int kJobLoopPlace = 2;
 
-  explicit Driver(Console* console);
+  /// Every job runs with the layout and the host layout's settings of
+  /// `layout`; the form gives the margin and the mode.
+  explicit Driver(Console* console, const EngineSettings& layout = {});
 
   /// Start-up, then jobs until the user answers "N" at the end-of-job
   /// question. Never returns.
@@ -62,6 +64,7 @@ class Driver {
   void handleFailure(void (*handler)(Console*));
 
   Console* console_;
+  EngineSettings layout_;
   FormAnswers answers_;
   JobOutputStage output_;
   Engine engine_;

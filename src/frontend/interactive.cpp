@@ -121,7 +121,10 @@ int runInteractive(const CommandLine& line) {
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
                   interactiveFileTableSettings(line));
   Console console{&screen, &keyboard, real.tones.get(), &files};
-  Driver driver(&console);
+  EngineSettings layout;
+  layout.layout = line.layout;
+  layout.host.fill = line.host.fill;
+  Driver driver(&console, layout);
   try {
     driver.run();
   } catch (const ProgramExit& exit) {

@@ -152,10 +152,23 @@ class Utf8TextRules {
 }  // namespace
 
 Engine::Engine(FileTable* files, InputProgress* progress, OutputStage* output)
-    : files_(files), progress_(progress), output_(output) {}
+    : host_(files, progress, output),
+      files_(files),
+      progress_(progress),
+      output_(output) {}
 
 void Engine::reformatJob(const EngineSettings& settings) {
   settings_ = settings;
+  switch (chosenLayout(settings, files_->format(FileTable::kInputFile))) {
+    case Layout::Host:
+      hostJob_ = true;
+      host_.reformatJob(settings);
+      return;
+    case Layout::Auto:
+    case Layout::Pc:
+      hostJob_ = false;
+      break;
+  }
   // The batch command's stage, counting its own lines, is called directly,
   // without a virtual call per line; any other through its interfaces.
   auto* fileStage = dynamic_cast<FileOutputStage*>(output_);
@@ -376,6 +389,10 @@ void Engine::keepLongWord(Stage& stage, std::string_view firstPart) {
 }
 
 void Engine::finishInput() {
+  if (hostJob_) {
+    host_.finishInput();
+    return;
+  }
   if (state_.carryLine.empty()) return;
   state_.outLine.assign(state_.carryLine);
   state_.carryLine.clear();
@@ -383,6 +400,7 @@ void Engine::finishInput() {
 }
 
 void Engine::discardHeldText() {
+  host_.discardHeldText();
   state_.carryLine.clear();
   carriedInPlace_ = {};
 }
@@ -401,6 +419,7 @@ void Engine::holdCarried() {
 }
 
 void Engine::reset() {
+  host_.reset();
   state_.carryLine.clear();
   carriedInPlace_ = {};
   state_.paragraphFlag = false;

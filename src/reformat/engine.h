@@ -7,6 +7,7 @@
 
 #include "console/utf8_rules.h"
 #include "reformat/engine_settings.h"
+#include "reformat/host_layout.h"
 #include "reformat/word_too_long.h"
 
 namespace lf {
@@ -26,7 +27,9 @@ struct EngineState {
 
 /// Re-flows the lines of the job's input file into output lines of at most
 /// `marginWidth` characters, through an output stage, telling `progress` of
-/// every line it reads. Owns its state, which outlives a job.
+/// every line it reads, in the layout the job's settings choose (the PC's
+/// here, the host's through HostLayout). Owns its state, which outlives a
+/// job.
 class Engine {
  public:
   Engine(FileTable* files, InputProgress* progress, OutputStage* output);
@@ -92,6 +95,9 @@ class Engine {
 
   EngineSettings settings_;
   EngineState state_;
+  HostLayout host_;
+  // The job runs in the host layout.
+  bool hostJob_ = false;
   // The carried text while it still lies where the reader handed it out,
   // valid until the reader is next asked for anything but a line that
   // lies whole in its fetched bytes; only this or `carryLine` holds text.

@@ -27,6 +27,10 @@ class RecordingStage : public OutputStage, public InputProgress {
   void countInputLine() override {
     if (++counted == throwOnCount) throw std::runtime_error("stop");
   }
+  void emitEmptyLine() override {
+    emitted.push_back(partial);
+    partial.clear();
+  }
   void emitLine(std::string_view outLine) override {
     if (state != nullptr) {
       EXPECT_TRUE(state->carryLine.empty()) << "carried text while emitting";

@@ -38,6 +38,13 @@ class FileOutputStage final : public OutputStage, public InputProgress {
     counters_.savedLineCount += 1;
     files_->writeLine(FileTable::kOutputFile, outLine);
   }
+  /// Adds 1 to `savedLineCount` and writes a line end alone.
+  void emitEmptyLine() override {
+    if (check_ != nullptr) check_->checkPoint();
+    midLine_ = false;
+    counters_.savedLineCount += 1;
+    files_->writeLine(FileTable::kOutputFile, {});
+  }
   /// The line of `head`, a blank and `tail`, given in its parts and
   /// written without joining them, as `emitLine` writes a line; `head` is
   /// not empty. Not in the interface: the engine calls it only here.

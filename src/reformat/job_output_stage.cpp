@@ -43,6 +43,15 @@ void JobOutputStage::emitLine(std::string_view outLine) {
     if (!console_->keyboard->readKey().empty()) abortJob();
     if (outLine.empty()) return;
   }
+  writeCounted(outLine);
+}
+
+void JobOutputStage::emitEmptyLine() {
+  if (!midLine_ && !console_->keyboard->readKey().empty()) abortJob();
+  writeCounted({});
+}
+
+void JobOutputStage::writeCounted(std::string_view outLine) {
   midLine_ = false;
   ++counters_.savedLineCount;
   console_->files->writeLineInline(FileTable::kOutputFile, outLine);

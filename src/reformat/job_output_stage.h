@@ -50,6 +50,8 @@ class JobOutputStage : public OutputStage,
   /// counted, written with its line end and its count shown on row 21; a
   /// failed write leaves it counted.
   void emitLine(std::string_view outLine) override;
+  /// As `emitLine`, for a line with nothing but its line end.
+  void emitEmptyLine() override;
   /// Writes `part` without a line end; the keyboard is tested again when
   /// the line has ended.
   void emitLinePart(std::string_view part) override;
@@ -64,6 +66,9 @@ class JobOutputStage : public OutputStage,
 
  private:
   void writeLate() override;
+  /// Counts `outLine`, writes it with its line end and has its count
+  /// shown.
+  void writeCounted(std::string_view outLine);
   /// Prints `count` at `row` (19 or 21), column 28, as one print statement.
   void showCount(int row, int64_t count);
 

@@ -13,6 +13,9 @@ class OutputStage {
   /// One finished line. An empty line writes and counts nothing. May throw
   /// to end the job (a key press, a write failure).
   virtual void emitLine(std::string_view outLine) = 0;
+  /// An empty line, which the host layout keeps: its line end alone is
+  /// written and counted. May throw as `emitLine` does.
+  virtual void emitEmptyLine() = 0;
   /// A part of a line too long to be handed on whole (a word kept whole
   /// that is longer than a block of the reader), written without a line
   /// end. The next `emitLine` ends the line, even when it is empty, and

@@ -59,6 +59,10 @@ class RecordingStage : public OutputStage, public InputProgress {
     }
     partial.clear();
   }
+  void emitEmptyLine() override {
+    lines.push_back(partial);
+    partial.clear();
+  }
   void emitLinePart(std::string_view part) override { partial += part; }
   std::vector<std::string> lines;
   /// The start of a line that the next emitLine ends.

@@ -1,8 +1,11 @@
 // Every folder under tests/golden is one case: `input` (raw bytes),
 // `settings` ("margin N", "mode plain|marked", and where the case needs
 // them "line-ends crlf|lf", "encoding cp437|utf-8", "output-line-ends
-// crlf|lf", "long-words keep"; the format is detected otherwise, and
-// "reads-as crlf|lf cp437|utf-8" is the format the input must be read in),
+// crlf|lf", "long-words keep|stop"; the format is detected otherwise, and
+// "reads-as crlf|lf cp437|utf-8" is the format the input must be read in;
+// "layout auto|pc|host", pc where not given, and the host layout's "prefix
+// TEXT", "uniform-spacing yes", "split-only yes", "crown-margin yes",
+// "tagged-paragraph yes", "goal N" and "fill greedy|optimal"),
 // `expected` (the exact output bytes) and, for a job that ends with a word
 // longer than the margin, `expected_failure` ("word N").
 
@@ -58,10 +61,18 @@ LineEnds lineEndsNamed(const std::string& value) {
 CaseSettings readSettings(const std::filesystem::path& file) {
   CaseSettings settings;
   EngineSettings& job = settings.job;
+  job.layout = Layout::Pc;
   std::ifstream in(file);
   std::string key;
   std::string value;
-  while (in >> key >> value) {
+  while (in >> key) {
+    // A prefix may end in blanks: the rest of its line after one blank.
+    if (key == "prefix") {
+      std::getline(in, value);
+      job.host.prefix = value.substr(1);
+      continue;
+    }
+    in >> value;
     if (key == "margin") {
       job.marginWidth = std::stoi(value);
     } else if (key == "mode") {
@@ -78,8 +89,27 @@ CaseSettings readSettings(const std::filesystem::path& file) {
       in >> encoding;
       settings.readsAs = {lineEndsNamed(value), encodingNamed(encoding)};
     } else if (key == "long-words") {
-      EXPECT_EQ(value, "keep");
-      job.longWords = LongWords::Keep;
+      EXPECT_TRUE(value == "keep" || value == "stop") << value;
+      job.longWords = value == "keep" ? LongWords::Keep : LongWords::Stop;
+    } else if (key == "layout") {
+      EXPECT_TRUE(value == "auto" || value == "pc" || value == "host") << value;
+      job.layout = value == "auto" ? Layout::Auto
+                   : value == "pc" ? Layout::Pc
+                                   : Layout::Host;
+    } else if (key == "uniform-spacing") {
+      job.host.uniformSpacing = value == "yes";
+    } else if (key == "split-only") {
+      job.host.splitOnly = value == "yes";
+    } else if (key == "crown-margin") {
+      job.host.crownMargin = value == "yes";
+    } else if (key == "tagged-paragraph") {
+      job.host.taggedParagraph = value == "yes";
+    } else if (key == "goal") {
+      job.host.goal = std::stoi(value);
+    } else if (key == "fill") {
+      EXPECT_TRUE(value == "greedy" || value == "optimal") << value;
+      job.host.fill =
+          value == "optimal" ? FillMethod::Optimal : FillMethod::Greedy;
     } else {
       ADD_FAILURE() << "unknown setting " << key << " in " << file;
     }
