@@ -70,6 +70,7 @@ const std::string& corpus() {
 
 EngineSettings settingsFor(int margin) {
   EngineSettings settings;
+  settings.layout = Layout::Pc;
   settings.marginWidth = margin;
   return settings;
 }

@@ -8,8 +8,16 @@ _linefitter()
   _init_completion -s || return
 
   case $prev in
-    -m | --margin | -w | --width)
-      return # a whole number: nothing to offer
+    -m | --margin | -w | --width | -g | --goal | -p | --prefix)
+      return # a whole number or a text: nothing to offer
+      ;;
+    --layout)
+      mapfile -t COMPREPLY < <(compgen -W 'auto pc host' -- "$cur")
+      return
+      ;;
+    --fill)
+      mapfile -t COMPREPLY < <(compgen -W 'greedy optimal' -- "$cur")
+      return
       ;;
     --sound)
       mapfile -t COMPREPLY < <(compgen -W 'auto bell off' -- "$cur")
@@ -45,15 +53,17 @@ _linefitter()
       ((names++))
     elif [[ ${words[i]} == -- ]]; then
       optionsEnded=true
-    elif [[ ${words[i]} =~ ^--(margin|width|long-words|line-ends|encoding|output-line-ends|sound|record-tones)$ ||
-      ${words[i]} =~ ^-[^-]*[mw]$ ]]; then
+    elif [[ ${words[i]} =~ ^--(margin|width|goal|prefix|layout|fill|long-words|line-ends|encoding|output-line-ends|sound|record-tones)$ ||
+      ${words[i]} =~ ^-[^-]*[mwgp]$ ]]; then
       ((i++))
     fi
   done
 
   if ! $optionsEnded && [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -w --width= -p
-      --pagefitter --long-words= --dos-names --line-ends= --encoding=
+    mapfile -t COMPREPLY < <(compgen -W '-m --margin= -w --width= -g
+      --goal= -p --prefix= -u --uniform-spacing -s --split-only -c
+      --crown-margin -t --tagged-paragraph -P --pagefitter --long-words=
+      --dos-names --layout= --fill= --line-ends= --encoding=
       --output-line-ends= -h --help --version --sound= --record-tones=
       --terminal --window --square-pixels' \
       -- "$cur")

@@ -261,6 +261,7 @@ JobResult reformatByEngine(const std::string& input,
                            const ModelSettings& settings, StageCalls calls,
                            Arrival arrival) {
   EngineSettings job;
+  job.layout = Layout::Pc;
   job.marginWidth = settings.margin;
   job.mode = settings.marked ? MarkMode::Marked : MarkMode::Plain;
   job.longWords = settings.keepLongWords ? LongWords::Keep : LongWords::Stop;

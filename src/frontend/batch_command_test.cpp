@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         },
         SettingsCase{
             "EverythingGiven",
-            {"-pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
+            {"-Pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
              "--encoding=cp437", "--output-line-ends=crlf", "in.txt",
              "out.txt"},
             {"in.txt", "out.txt", {33, MarkMode::Marked, LongWords::Keep}},
@@ -174,11 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Default60",
                    {},
                    "one two three four five six seven\r\n   eight nine\r\n"},
-        OptionCase{"ShortOptions", {"-m", "12", "-p"}, kMarked12},
+        OptionCase{"ShortOptions", {"-m", "12", "-P"}, kMarked12},
         OptionCase{
             "LongOptions", {"--pagefitter", "--margin", "12"}, kMarked12},
-        OptionCase{"AttachedValues", {"-m12", "-p"}, kMarked12},
-        OptionCase{"EqualsValue", {"--margin=12", "-p"}, kMarked12},
+        OptionCase{"AttachedValues", {"-m12", "-P"}, kMarked12},
+        OptionCase{"EqualsValue", {"--margin=12", "-P"}, kMarked12},
         OptionCase{"PlainMode",
                    {"-m", "12"},
                    "one two\r\nthree four\r\nfive six\r\nseven\r\n   "
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"UnixLineEndsKept",
                                {"-m", "10"},
                                "one two three\nfour\n\nfive\n",
-                               "one two\nthree four\n   five\n"},
+                               "one two\nthree four\n\nfive\n"},
                     FormatCase{"UnixToPc",
                                {"-m", "10", "--output-line-ends=crlf"},
                                "one two three\nfour\n",
@@ -497,17 +497,19 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"LongWordKeptUnix",
                                {"-w5", "--long-words=keep"},
                                "cdefghijkl\n\nab\n",
-                               "cdefghijkl\n   ab\n"}),
+                               "cdefghijkl\n\nab\n"}),
     [](const testing::TestParamInfo<FormatCase>& info) {
       return info.param.name;
     });
 
 // A word that a block of the reader cannot hold is reported as wider still
-// than the columns read of it, or, with --long-words=keep, written whole.
+// than the columns read of it, or, with --long-words=keep, written whole,
+// in the PC layout of Unix text.
 TEST_F(BatchCommandTest, WordLongerThanABlock) {
   const std::string word(FileTable::kBlockSize + 10, 'w');
   dir.write("in.txt", "ab\n\n" + word + " cd\n");
-  BatchRun stop = run({"--long-words=stop", path("in.txt"), path("out.txt")});
+  BatchRun stop = run(
+      {"--layout=pc", "--long-words=stop", path("in.txt"), path("out.txt")});
   EXPECT_EQ(stop.status, 1);
   EXPECT_TRUE(stop.err.starts_with(
       "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
@@ -517,7 +519,8 @@ TEST_F(BatchCommandTest, WordLongerThanABlock) {
       << stop.err;
   EXPECT_EQ(dir.read("out.txt"), "ab\n");
 
-  BatchRun keep = run({"--long-words=keep", path("in.txt"), path("out.txt")});
+  BatchRun keep = run(
+      {"--layout=pc", "--long-words=keep", path("in.txt"), path("out.txt")});
   EXPECT_EQ(keep.status, 0) << keep.err;
   EXPECT_EQ(keep.err, "");
   EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");

@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         margin("Width", {"-w", "30"}, 30, "width"),
         margin("WidthLong", {"--width=31"}, 31, "width"),
         margin("LastWins", {"-m", "20", "-w40"}, 40),
-        marked("Cluster", {"-pm60"}, 60),
-        marked("ClusterValueApart", {"-pw", "25"}, 25),
+        marked("Cluster", {"-Pm60"}, 60),
+        marked("ClusterValueApart", {"-Pw", "25"}, 25),
         ParseCase{"DashIsAName",
                   {"-", "-"},
                   [](CommandLine* l) {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     l->names = {"-m", "--help"};
                   }},
         ParseCase{"NamesAmongOptions",
-                  {"in.txt", "-m", "20", "out.txt", "-p"},
+                  {"in.txt", "-m", "20", "out.txt", "-P"},
                   [](CommandLine* l) {
                     l->names = {"in.txt", "out.txt"};
                     l->margin = 20;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ParseCase{"ShortHelp", {"-h"}, [](CommandLine* l) { l->help = true; }},
         ParseCase{"FirstOfEachProgramNoted",
-                  {"--sound=off", "-p", "--record-tones=a.wav", "-m", "9"},
+                  {"--sound=off", "-P", "--record-tones=a.wav", "-m", "9"},
                   [](CommandLine* l) {
                     l->sound = SoundMode::Off;
                     l->marked = true;
@@ -215,13 +215,13 @@ TEST_P(ParseErrorTest, SaysWhy) {
 }
 
 const std::string kMarginTakes =
-    "-m/--margin takes a whole number from 2 to 255, not ";
+    "-m/--margin takes a whole number from 2 to 10000, not ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseErrorTest,
     testing::Values(
         ErrorCase{"Margin1", {"-m", "1"}, kMarginTakes + "\"1\""},
-        ErrorCase{"Margin256", {"-m256"}, kMarginTakes + "\"256\""},
+        ErrorCase{"Margin10001", {"-m10001"}, kMarginTakes + "\"10001\""},
         ErrorCase{"MarginHuge",
                   {"-m", "99999999999"},
                   kMarginTakes + "\"99999999999\""},
@@ -231,16 +231,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MarginEmpty", {"--margin="}, kMarginTakes + "\"\""},
         ErrorCase{"Width1",
                   {"-w1"},
-                  "-w/--width takes a whole number from 2 to 255, not \"1\""},
+                  "-w/--width takes a whole number from 2 to 10000, not \"1\""},
         ErrorCase{"MarginMissing",
                   {"in", "-m"},
-                  "-m/--margin needs a whole number from 2 to 255"},
+                  "-m/--margin needs a whole number from 2 to 10000"},
         ErrorCase{"MarginMissingInCluster",
-                  {"-pm"},
-                  "-m/--margin needs a whole number from 2 to 255"},
+                  {"-Pm"},
+                  "-m/--margin needs a whole number from 2 to 10000"},
         ErrorCase{"LongMarginMissing",
                   {"--margin"},
-                  "-m/--margin needs a whole number from 2 to 255"},
+                  "-m/--margin needs a whole number from 2 to 10000"},
         ErrorCase{"LineEnds",
                   {"--line-ends=cr"},
                   "--line-ends takes auto, crlf or lf, not \"cr\""},
@@ -272,18 +272,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "--record-tones needs a file name"},
         ErrorCase{"ValueForAFlag",
                   {"--pagefitter=yes"},
-                  "-p/--pagefitter takes no value"},
+                  "-P/--pagefitter takes no value"},
         ErrorCase{"ValueForALongOnlyFlag",
                   {"--dos-names=1"},
                   "--dos-names takes no value"},
         ErrorCase{"UnknownShort", {"-x"}, "unknown option -x"},
-        ErrorCase{"UnknownInCluster", {"-px"}, "unknown option -x"},
+        ErrorCase{"UnknownInCluster", {"-Px"}, "unknown option -x"},
         ErrorCase{"UnknownLong", {"--soundx=off"}, "unknown option --soundx"},
         ErrorCase{"Ambiguous",
                   {"--l=lf"},
-                  "option --l is ambiguous: --long-words or --line-ends"},
+                  "option --l is ambiguous: --long-words or --layout or --line-ends"},
         ErrorCase{
-            "TooManyNames", {"a", "b", "-p", "c"}, "too many arguments: c"}),
+            "TooManyNames", {"a", "b", "-P", "c"}, "too many arguments: c"}),
     [](const testing::TestParamInfo<ErrorCase>& info) {
       return info.param.name;
     });

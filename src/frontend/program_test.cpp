@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"DashInput", {"-"}, kTerminal, kBatch, ""},
         ChoiceCase{"Margin", {"-m", "40"}, kTerminal, kBatch, ""},
         ChoiceCase{"Width", {"-w40"}, kTerminal, kBatch, ""},
-        ChoiceCase{"Pagefitter", {"-p"}, kTerminal, kBatch, ""},
+        ChoiceCase{"Pagefitter", {"-P"}, kTerminal, kBatch, ""},
         ChoiceCase{"LongWords", {"--long-words=stop"}, kTerminal, kBatch, ""},
         ChoiceCase{"DosNames", {"--dos-names"}, kTerminal, kBatch, ""},
         ChoiceCase{"SoundWithInput",

@@ -75,8 +75,10 @@ class RecordingStage : public OutputStage, public InputProgress {
   std::array<const char*, 3> storage = {nullptr, nullptr, nullptr};
 };
 
+// The PC layout, for Unix text too: these are its rules.
 EngineSettings settingsFor(int margin, bool marked) {
   EngineSettings settings;
+  settings.layout = Layout::Pc;
   settings.marginWidth = margin;
   settings.mode = marked ? MarkMode::Marked : MarkMode::Plain;
   return settings;

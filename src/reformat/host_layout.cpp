@@ -63,6 +63,8 @@ std::string_view uniformlySpaced(std::string_view text, std::string* into) {
 }  // namespace
 
 Layout chosenLayout(const EngineSettings& settings, const TextFormat& input) {
+  // Marked mode is the PC layout's alone.
+  if (settings.mode == MarkMode::Marked) return Layout::Pc;
   switch (settings.layout) {
     case Layout::Pc:
     case Layout::Host:
@@ -70,7 +72,6 @@ Layout chosenLayout(const EngineSettings& settings, const TextFormat& input) {
     case Layout::Auto:
       break;
   }
-  if (settings.mode == MarkMode::Marked) return Layout::Pc;
   switch (input.lineEnds) {
     case LineEnds::Pc:
       return Layout::Pc;
@@ -98,14 +99,15 @@ void HostLayout::reformatJob(const EngineSettings& settings) {
   }
   const FillRules rules = utf8_ ? FillRules::Utf8 : FillRules::Bytes;
   const LongWords longWords = settings.longWords.value_or(LongWords::Keep);
+  FilledLines* lines = this;
   switch (settings.host.fill) {
     case FillMethod::Greedy:
-      fill_ =
-          std::make_unique<GreedyFill>(rules, longWords, mayContinueWith, this);
+      fill_ = std::make_unique<GreedyFill>(rules, longWords, mayContinueWith,
+                                           lines);
       break;
     case FillMethod::Optimal:
       fill_ = std::make_unique<OptimalFill>(rules, longWords, mayContinueWith,
-                                            this);
+                                            lines);
       break;
   }
   outLine_.reserve(static_cast<size_t>(settings.marginWidth) + 64);
@@ -114,7 +116,11 @@ void HostLayout::reformatJob(const EngineSettings& settings) {
   while (midLine || !files_->atEndOfInput(FileTable::kInputFile)) {
     if (!midLine) progress_->countInputLine();
     const PieceEnd end = files_->readLine(FileTable::kInputFile, &piece);
-    if (midLine) {
+    if (!lineStart_.empty()) {
+      joinedStart_.assign(lineStart_).append(piece);
+      lineStart_.clear();
+      takeLine(joinedStart_, end);
+    } else if (midLine) {
       takePiece(piece, end);
     } else {
       takeLine(piece, end);
@@ -127,6 +133,7 @@ void HostLayout::finishInput() { endParagraph(); }
 
 void HostLayout::discardHeldText() {
   if (fill_) fill_->discard();
+  lineStart_.clear();
   open_ = false;
   filling_ = false;
   heldFirst_.clear();
@@ -153,7 +160,15 @@ void HostLayout::line(std::string_view text, bool first) {
 void HostLayout::takeLine(std::string_view line, PieceEnd end) {
   if (takenByBlock(line, end)) return;
   const ShapeRules rules{settings_.host.prefix, inBlockComment_};
-  takeShaped(shapeOf(line, rules), line, end);
+  const LineShape shape = shapeOf(line, rules);
+  // A first piece of nothing but a prefix and blanks says nothing of its
+  // line yet: it waits for the piece that brings text.
+  if (end != PieceEnd::Line && shape.kind == LineKind::Blank &&
+      lineStart_.size() + line.size() <= FileTable::kBlockSize) {
+    lineStart_.append(line);
+    return;
+  }
+  takeShaped(shape, line, end);
 }
 
 bool HostLayout::takenByBlock(std::string_view line, PieceEnd end) {
@@ -235,7 +250,7 @@ void HostLayout::takeShaped(const LineShape& shape, std::string_view line,
       addText(shape.text, true);
       break;
     case PieceEnd::Continues:
-      addText(shape.text, true);
+      if (!shape.text.empty()) addText(shape.text, true);
       pieceMode_ = PieceMode::Text;
       break;
     case PieceEnd::WordCut:

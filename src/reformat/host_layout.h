@@ -17,8 +17,9 @@ class InputProgress;
 class OutputStage;
 enum class PieceEnd;
 
-/// The layout a job runs under: `settings.layout`, with auto meaning the
-/// PC's for PC line ends and in marked mode, and the host's otherwise.
+/// The layout a job runs under: the PC's in marked mode, and otherwise
+/// `settings.layout`, with auto meaning the PC's for PC line ends and the
+/// host's for Unix ones.
 Layout chosenLayout(const EngineSettings& settings, const TextFormat& input);
 
 /// The host layout: reads the job's input a line at a time, finds its
@@ -124,6 +125,10 @@ class HostLayout : private FilledLines {
   enum class PieceMode { AsItStands, Text, LongWord };
   PieceMode pieceMode_ = PieceMode::Text;
   std::string pendingJoint_;
+  // The start of a line too long for a block, held until a piece brings
+  // text, and that start joined to the piece.
+  std::string lineStart_;
+  std::string joinedStart_;
 };
 
 }  // namespace lf

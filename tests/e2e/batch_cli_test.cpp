@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-m", "20"},
                   Stdin::Pipe,
                   "Line one of text\ncontinues here.\n"
-                  "   Second paragraph.\n",
+                  "\nSecond paragraph.\n",
                   "Line one of text\ncontinues here.\n\n"
                   "Second paragraph.\n"}),
     [](const testing::TestParamInfo<StdinCase>& info) {
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(BatchCliTest, BatchOptionWithADeviceOnStandardInput) {
-  Outcome o = run({"-p"}, Stdin::NullDevice);
+  Outcome o = run({"-P"}, Stdin::NullDevice);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "");
 }
@@ -178,7 +178,7 @@ TEST_F(BatchCliTest, HelpAndVersion) {
       << help.out;
   EXPECT_EQ(help.err, "");
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"-p", "-h"},
+       std::vector<std::vector<std::string>>{{"-P", "-h"},
                                              {"--sound=off", "--help"}}) {
     EXPECT_EQ(run(args, Stdin::Pipe).out, help.out) << args[0];
   }
@@ -248,10 +248,11 @@ TEST_P(BatchUsageTest, ExitsWith64) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchUsageTest,
     testing::Values(
-        UsageCase{"BadMargin",
-                  {"-m", "1", "-"},
-                  Stdin::Pipe,
-                  "-m/--margin takes a whole number from 2 to 255, not \"1\""},
+        UsageCase{
+            "BadMargin",
+            {"-m", "1", "-"},
+            Stdin::Pipe,
+            "-m/--margin takes a whole number from 2 to 10000, not \"1\""},
         UsageCase{
             "UnknownOption", {"-x"}, Stdin::NullDevice, "unknown option -x"},
         UsageCase{"InteractiveOptionOnAPipe",

@@ -37,6 +37,7 @@ Job runJob(Engine* engine, const EngineSettings& settings, FileTable* files,
 
 EngineSettings consumeEngineSettings(FuzzedDataProvider* provider) {
   EngineSettings settings;
+  settings.layout = Layout::Pc;
   settings.marginWidth = provider->ConsumeIntegralInRange(2, 80);
   settings.mode = provider->ConsumeBool() ? MarkMode::Marked : MarkMode::Plain;
   return settings;
