@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/utf8_rules.h"
+#include "reformat/paragraph_fill.h"
+
+namespace lf {
+
+/// Whether `c` is one of the characters whose runs are places to break in a
+/// paragraph's text: a blank or a tab.
+inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+/// The columns of a tab that starts `width` columns into a line's text whose
+/// text starts at column `column` of the output line: to the next multiple
+/// of 8 of the output line.
+inline size_t afterTab(size_t width, size_t column) {
+  return (column + width) / 8 * 8 + 8 - column;
+}
+
+/// One piece of a paragraph's text: from a place to break to the next.
+struct FillPiece {
+  /// The end of the piece's text, and the start of the next piece past the
+  /// blanks and tabs between (equal to `end` at a place next to a wide
+  /// character; the text's size after the last piece).
+  size_t end = 0;
+  size_t next = 0;
+  /// Every byte of the piece is ASCII: its columns are its bytes.
+  bool ascii = true;
+};
+
+/// The text rules that the paragraph fills share: the columns of a line with
+/// its tabs, and the pieces between the places to break, under the fill's
+/// rules (reformat/paragraph_fill.h).
+class FillMeasure {
+ public:
+  explicit FillMeasure(FillRules rules) : rules_(rules) {}
+
+  /// Whether `text` holds no tab and, under the UTF-8 rules, no byte beyond
+  /// ASCII: every byte is one column and only blanks are places to break,
+  /// which the fills' fast paths count on.
+  bool plain(std::string_view text);
+  /// Display columns of `text` without tabs.
+  size_t columns(std::string_view text);
+  /// The columns of a line's text that is `width` columns wide and goes on
+  /// with `text`, the line's text starting at column `column` of the output
+  /// line (for the tabs).
+  size_t advance(size_t width, std::string_view text, size_t column);
+  /// The piece of `text` that starts at `from`, which is no blank or tab.
+  FillPiece piece(std::string_view text, size_t from);
+
+ private:
+  FillRules rules_;
+  Utf8Rules utf8_;
+};
+
+}  // namespace lf

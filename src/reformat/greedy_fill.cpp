@@ -1,0 +1,194 @@
+#include "reformat/greedy_fill.h"
+
+#include <string.h>
+
+#include "reformat/word_too_long.h"
+
+namespace lf {
+
+GreedyFill::GreedyFill(FillRules rules, LongWords longWords,
+                       LineStartCheck check, FilledLines* lines)
+    : measure_(rules), longWords_(longWords), check_(check), lines_(lines) {
+  // Enough for the carried rest and an input line at everyday widths: the
+  // buffer rarely grows after the first paragraph.
+  held_.reserve(4096);
+}
+
+void GreedyFill::start(const FillShape& shape) {
+  shape_ = shape;
+  held_.clear();
+  plain_ = true;
+  first_ = true;
+}
+
+void GreedyFill::add(std::string_view joint, std::string_view text) {
+  const bool plain = measure_.plain(text) && measure_.plain(joint);
+  if (held_.empty()) {
+    // Nothing to join to: a line never begins with a blank.
+    plain_ = plain;
+  } else {
+    plain_ = plain_ && plain;
+    held_.append(joint);
+  }
+  held_.append(text);
+  fit(false);
+}
+
+void GreedyFill::flush() { fit(true); }
+
+void GreedyFill::discard() {
+  held_.clear();
+  plain_ = true;
+}
+
+void GreedyFill::fit(bool flushing) {
+  size_t start = 0;
+  for (;;) {
+    const size_t width = first_ ? shape_.firstWidth : shape_.restWidth;
+    const std::optional<Cut> cut = plain_ ? plainCut(start, width, flushing)
+                                          : measuredCut(start, width, flushing);
+    if (!cut) break;
+    emit(start, cut->end);
+    start = cut->next;
+  }
+  if (flushing) {
+    if (start < held_.size()) emit(start, held_.size());
+    discard();
+    return;
+  }
+  held_.erase(0, start);
+  // What made the text slow to measure may have gone with the lines.
+  if (!plain_) plain_ = measure_.plain(held_);
+}
+
+std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,
+                                                    bool flushing) {
+  const char* text = held_.data();
+  const size_t size = held_.size();
+  if (size - start <= width) return std::nullopt;
+  // A blank just past the width still ends a line that fits.
+  const void* blank = memrchr(text + start, ' ', width + 1);
+  Cut cut;
+  if (blank == nullptr) {
+    const void* wordEnd = memchr(text + start, ' ', size - start);
+    const size_t end =
+        wordEnd ? static_cast<size_t>(static_cast<const char*>(wordEnd) - text)
+                : size;
+    if (longWords_ == LongWords::Stop) tooLong(start, end);
+    if (wordEnd == nullptr) return std::nullopt;
+    cut = plainRun(start, end);
+  } else {
+    cut = plainRun(start,
+                   static_cast<size_t>(static_cast<const char*>(blank) - text));
+  }
+  if (check_ == nullptr) return cut;
+  return checked(
+      cut, flushing,
+      [&](const Cut& later) -> std::optional<Cut> {
+        const void* earlier = memrchr(text + start, ' ', later.end - start);
+        if (earlier == nullptr) return std::nullopt;
+        return plainRun(start, static_cast<size_t>(
+                                   static_cast<const char*>(earlier) - text));
+      },
+      [&](const Cut& from) { return plainAfter(from); });
+}
+
+std::optional<GreedyFill::Cut> GreedyFill::measuredCut(size_t start,
+                                                       size_t width,
+                                                       bool flushing) {
+  places_.clear();
+  const size_t column = first_ ? shape_.firstColumn : shape_.restColumn;
+  const std::string_view text = held_;
+  size_t lineWidth = 0;
+  size_t from = start;
+  size_t lineEnd = start;
+  Cut cut;
+  for (;;) {
+    const FillPiece piece = measure_.piece(text, from);
+    const size_t pieceWidth = measure_.advance(
+        lineWidth, text.substr(lineEnd, piece.end - lineEnd), column);
+    if (pieceWidth > width) {
+      if (from > start) {
+        cut = places_.back();
+        break;
+      }
+      if (longWords_ == LongWords::Stop) tooLong(start, piece.end);
+      if (piece.next >= text.size()) return std::nullopt;
+      cut = {piece.end, piece.next};
+      break;
+    }
+    if (piece.next >= text.size()) return std::nullopt;
+    places_.push_back({piece.end, piece.next});
+    lineWidth = pieceWidth;
+    lineEnd = piece.end;
+    from = piece.next;
+  }
+  if (check_ == nullptr) return cut;
+  return checked(
+      cut, flushing,
+      [&](const Cut& later) -> std::optional<Cut> {
+        for (size_t at = places_.size(); at-- > 0;) {
+          if (places_[at].end < later.end) return places_[at];
+        }
+        return std::nullopt;
+      },
+      [&](const Cut& from) { return measuredAfter(from); });
+}
+
+GreedyFill::Cut GreedyFill::plainRun(size_t start, size_t at) const {
+  Cut cut{at, at + 1};
+  while (cut.end > start && held_[cut.end - 1] == ' ') --cut.end;
+  // The held text never ends with a blank.
+  while (held_[cut.next] == ' ') ++cut.next;
+  return cut;
+}
+
+std::optional<GreedyFill::Cut> GreedyFill::plainAfter(const Cut& cut) const {
+  const void* blank =
+      memchr(held_.data() + cut.next, ' ', held_.size() - cut.next);
+  if (blank == nullptr) return std::nullopt;
+  return plainRun(
+      cut.next,
+      static_cast<size_t>(static_cast<const char*>(blank) - held_.data()));
+}
+
+std::optional<GreedyFill::Cut> GreedyFill::measuredAfter(const Cut& cut) {
+  const FillPiece piece = measure_.piece(held_, cut.next);
+  if (piece.next >= held_.size()) return std::nullopt;
+  return Cut{piece.end, piece.next};
+}
+
+template <typename Before, typename After>
+std::optional<GreedyFill::Cut> GreedyFill::checked(Cut cut, bool flushing,
+                                                   Before before, After after) {
+  const std::string_view text = held_;
+  // A line's start is judged with the word after its first in view, as a
+  // second run sees it: "2019." alone is no enumerator, "2019. was" is.
+  auto settled = [&](const Cut& place) {
+    return flushing || after(place).has_value();
+  };
+  if (!settled(cut)) return std::nullopt;
+  for (std::optional<Cut> place = cut; place; place = before(*place)) {
+    if (check_(text.substr(place->next))) return place;
+  }
+  for (Cut place = cut;;) {
+    const std::optional<Cut> later = after(place);
+    if (!later || !settled(*later)) return std::nullopt;
+    if (check_(text.substr(later->next))) return later;
+    place = *later;
+  }
+}
+
+void GreedyFill::tooLong(size_t start, size_t wordEnd) {
+  const size_t columns =
+      measure_.columns(std::string_view(held_).substr(start, wordEnd - start));
+  discard();
+  throw WordTooLong(columns);
+}
+
+void GreedyFill::emit(size_t start, size_t end) {
+  lines_->line(std::string_view(held_).substr(start, end - start), first_);
+  first_ = false;
+}
+
+}  // namespace lf

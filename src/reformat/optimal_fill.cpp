@@ -1,0 +1,317 @@
+#include "reformat/optimal_fill.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "reformat/word_too_long.h"
+
+namespace lf {
+namespace {
+
+// The cost of a line start that no sequence of lines reaches.
+constexpr int64_t kUnreached = INT64_MAX / 4;
+constexpr size_t kNone = SIZE_MAX;
+// Bytes of text after a place next to a wide character that the line
+// breaking rules look at: with fewer held, the place may still move.
+constexpr size_t kSettledBytes = 64;
+// Line starts tried between two comparisons of the candidates, at least;
+// more while more is held, so that the comparisons stay a small part of
+// the work when the candidates disagree for long.
+constexpr size_t kCompareEvery = 16;
+
+int64_t square(int64_t value) { return value * value; }
+
+}  // namespace
+
+OptimalFill::OptimalFill(FillRules rules, LongWords longWords,
+                         LineStartCheck check, FilledLines* lines)
+    : measure_(rules), longWords_(longWords), check_(check), lines_(lines) {
+  // Enough for everyday paragraphs' few held lines: the buffers rarely grow
+  // after the first paragraph.
+  text_.reserve(4096);
+  units_.reserve(512);
+  nodes_.reserve(64);
+}
+
+void OptimalFill::start(const FillShape& shape) {
+  shape_ = shape;
+  clear();
+  first_ = true;
+}
+
+void OptimalFill::add(std::string_view joint, std::string_view text) {
+  // Nothing to join to: a line never begins with a blank.
+  if (!text_.empty()) text_.append(joint);
+  text_.append(text);
+  parse(false);
+  advance(false);
+}
+
+void OptimalFill::flush() {
+  parse(true);
+  flushHeld();
+}
+
+void OptimalFill::discard() { clear(); }
+
+void OptimalFill::clear() {
+  text_.clear();
+  units_.clear();
+  parsed_ = lastEnd_ = tabs_ = 0;
+  base_ = next_ = compared_ = 0;
+}
+
+size_t OptimalFill::widthAt(size_t index) const {
+  return firstLineAt(index) ? shape_.firstWidth : shape_.restWidth;
+}
+
+int64_t OptimalFill::widest() const {
+  return static_cast<int64_t>(
+      first_ ? std::max(shape_.firstWidth, shape_.restWidth)
+             : shape_.restWidth);
+}
+
+void OptimalFill::parse(bool flushing) {
+  const std::string_view text = text_;
+  while (parsed_ < text.size()) {
+    const FillPiece piece = measure_.piece(text, parsed_);
+    if (!flushing) {
+      // The last piece may go on in the next segment, and a place next to a
+      // wide character is known only with the text after it in view.
+      if (piece.next >= text.size()) break;
+      if (piece.next == piece.end && text.size() - piece.end < kSettledBytes) {
+        break;
+      }
+    }
+    addPiece(parsed_, piece);
+    parsed_ = piece.next;
+  }
+}
+
+void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
+  const std::string_view text = text_;
+  const int64_t gap = static_cast<int64_t>(start - lastEnd_);
+  if (gap > 0) {
+    tabs_ += static_cast<size_t>(
+        std::count(text.begin() + lastEnd_, text.begin() + start, '\t'));
+  }
+  lastEnd_ = piece.end;
+  const int64_t columns = static_cast<int64_t>(
+      piece.ascii ? piece.end - start
+                  : measure_.columns(text.substr(start, piece.end - start)));
+  if (units_.empty()) {
+    if (longWords_ == LongWords::Stop &&
+        columns > static_cast<int64_t>(widthAt(base_))) {
+      tooLong(static_cast<size_t>(columns));
+    }
+    units_.push_back(
+        {start, piece.end, 0, columns, tabs_, tabs_, 0, kNone, true});
+    return;
+  }
+  Unit& last = units_.back();
+  const int64_t startColumn = last.endColumn + gap;
+  const int64_t endColumn = startColumn + columns;
+  // Wider than a later line, a word still fits where the first line can
+  // reach it.
+  if (longWords_ == LongWords::Stop &&
+      columns > static_cast<int64_t>(shape_.restWidth) &&
+      !(first_ && endColumn - units_.front().startColumn <=
+                      static_cast<int64_t>(shape_.firstWidth))) {
+    tooLong(static_cast<size_t>(columns));
+  }
+  if (check_ != nullptr && !check_(text.substr(start))) {
+    last.end = piece.end;
+    last.endColumn = endColumn;
+    last.tabsThrough = tabs_;
+    last.single = false;
+    return;
+  }
+  units_.push_back({start, piece.end, startColumn, endColumn, tabs_, tabs_,
+                    kUnreached, kNone, true});
+}
+
+void OptimalFill::advance(bool flushing) {
+  if (units_.empty()) return;
+  // The last unit may still grow by the words that the check keeps with it.
+  const size_t closed = flushing ? count() : count() - 1;
+  while (next_ < closed) {
+    // A line start is settled once a line from it is known to overflow:
+    // every line from it has been seen.
+    if (!flushing &&
+        (closed - 1 == next_ || leastColumns(next_, closed - 1) <=
+                                    static_cast<int64_t>(widthAt(next_)))) {
+      break;
+    }
+    relax(next_, closed);
+    ++next_;
+  }
+  if (flushing) return;
+  if (next_ - compared_ >= std::max(kCompareEvery, (next_ - base_) / 4)) {
+    compared_ = next_;
+    commitAgreed();
+  }
+  if (units_.size() > kOptimalFillHeldWords) commitBest();
+}
+
+void OptimalFill::relax(size_t from, size_t closed) {
+  const Unit* const start = &units_[from - base_];
+  if (start->cost >= kUnreached) return;
+  const bool firstLine = firstLineAt(from);
+  const int64_t width = static_cast<int64_t>(widthAt(from));
+  const int64_t goal =
+      static_cast<int64_t>(firstLine ? shape_.firstGoal : shape_.restGoal);
+  const size_t column = firstLine ? shape_.firstColumn : shape_.restColumn;
+  // Every line but the last ends before a unit that it is the start of.
+  const size_t end = std::min(closed, count() - 1);
+  int64_t lineWidth = 0;
+  for (size_t to = from; to < end; ++to) {
+    const Unit& last = units_[to - base_];
+    if (last.tabsThrough == start->tabsBefore) {
+      lineWidth = last.endColumn - start->startColumn;
+    } else {
+      const size_t textFrom = to == from ? start->start : (&last - 1)->end;
+      lineWidth = static_cast<int64_t>(measure_.advance(
+          to == from ? 0 : static_cast<size_t>(lineWidth),
+          std::string_view(text_).substr(textFrom, last.end - textFrom),
+          column));
+    }
+    int64_t lineCost;
+    if (lineWidth > width) {
+      // Only a word wider than the line stands on it alone, and under
+      // LongWords::Stop only words kept together.
+      if (to > from || (longWords_ == LongWords::Stop && last.single)) break;
+      lineCost = 0;
+    } else {
+      lineCost = square(goal - lineWidth);
+    }
+    Unit& target = units_[to + 1 - base_];
+    const int64_t cost = start->cost + lineCost;
+    if (cost < target.cost) {
+      target.cost = cost;
+      target.back = from;
+    }
+  }
+}
+
+void OptimalFill::gatherCandidates() {
+  nodes_.clear();
+  // A line start before `next_` is still a candidate when a line from it
+  // may reach past `next_`; the lines of every sequence still possible
+  // pass through one of these.
+  if (unit(next_).cost < kUnreached) nodes_.push_back(next_);
+  for (size_t from = next_; from-- > base_;) {
+    const int64_t columns = leastColumns(from, next_ - 1);
+    if (columns > widest()) break;
+    if (columns <= static_cast<int64_t>(widthAt(from)) &&
+        unit(from).cost < kUnreached) {
+      nodes_.push_back(from);
+    }
+  }
+}
+
+void OptimalFill::commitAgreed() {
+  gatherCandidates();
+  if (nodes_.empty()) return;
+  // Back along every candidate's sequence until all meet.
+  for (;;) {
+    const auto [low, high] = std::minmax_element(nodes_.begin(), nodes_.end());
+    if (*low == *high) break;
+    const size_t top = *high;
+    const size_t up = unit(top).back;
+    for (size_t& node : nodes_) {
+      if (node == top) node = up;
+    }
+  }
+  if (nodes_.front() > base_) commit(nodes_.front());
+}
+
+void OptimalFill::commitBest() {
+  gatherCandidates();
+  size_t best = base_;
+  int64_t least = kUnreached;
+  for (const size_t node : nodes_) {
+    if (unit(node).cost < least) {
+      least = unit(node).cost;
+      best = node;
+    }
+  }
+  if (best == base_) return;
+  commit(best);
+  // The lines after the committed ones are tried afresh from there.
+  for (size_t at = 1; at < units_.size(); ++at) {
+    units_[at].cost = kUnreached;
+    units_[at].back = kNone;
+  }
+  next_ = compared_ = best;
+}
+
+void OptimalFill::commit(size_t to) {
+  nodes_.clear();
+  for (size_t at = to; at != base_; at = unit(at).back) nodes_.push_back(at);
+  size_t from = base_;
+  for (auto at = nodes_.rbegin(); at != nodes_.rend(); ++at) {
+    emit(from, *at - 1);
+    from = *at;
+  }
+  const size_t offset = unit(to).start;
+  units_.erase(units_.begin(),
+               units_.begin() + static_cast<ptrdiff_t>(to - base_));
+  base_ = to;
+  text_.erase(0, offset);
+  for (Unit& held : units_) {
+    held.start -= offset;
+    held.end -= offset;
+  }
+  parsed_ -= offset;
+  lastEnd_ -= offset;
+}
+
+void OptimalFill::flushHeld() {
+  if (units_.empty()) {
+    clear();
+    return;
+  }
+  advance(true);
+  // The last line is free: the best sequence ends with the cheapest line
+  // start from which the rest fits.
+  const size_t last = count() - 1;
+  size_t best = last;
+  int64_t least = kUnreached;
+  for (size_t from = last + 1; from-- > base_;) {
+    const int64_t width = static_cast<int64_t>(widthAt(from));
+    if (from < last && leastColumns(from, last) > widest()) break;
+    const Unit& start = unit(from);
+    if (start.cost >= least) continue;
+    int64_t lineWidth = leastColumns(from, last);
+    if (unit(last).tabsThrough != start.tabsBefore) {
+      lineWidth = static_cast<int64_t>(measure_.advance(
+          0,
+          std::string_view(text_).substr(start.start,
+                                         unit(last).end - start.start),
+          firstLineAt(from) ? shape_.firstColumn : shape_.restColumn));
+    }
+    if (lineWidth > width &&
+        (from < last || (longWords_ == LongWords::Stop && start.single))) {
+      continue;
+    }
+    least = start.cost;
+    best = from;
+  }
+  commit(best);
+  emit(best, last);
+  clear();
+}
+
+void OptimalFill::tooLong(size_t columns) {
+  flushHeld();
+  throw WordTooLong(columns);
+}
+
+void OptimalFill::emit(size_t from, size_t to) {
+  lines_->line(std::string_view(text_).substr(unit(from).start,
+                                              unit(to).end - unit(from).start),
+               first_);
+  first_ = false;
+}
+
+}  // namespace lf

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reformat/engine_settings.h"
+#include "reformat/fill_measure.h"
+#include "reformat/paragraph_fill.h"
+
+namespace lf {
+
+/// The words an optimal fill holds at most before it commits the best
+/// breaks found so far: a paragraph of fewer words gets the exact optimum,
+/// and a longer one runs in bounded memory.
+inline constexpr size_t kOptimalFillHeldWords = 4096;
+
+/// The fill that chooses a paragraph's breaks so that the squares of its
+/// lines' differences from the goal (FillShape firstGoal, restGoal), summed
+/// over every line but the last, are least. A line is never wider than its
+/// width unless it is one word wider than that, alone on it (or words that
+/// `check` keeps together).
+///
+/// Each line start is tried only with the lines from it that fit, so the
+/// time is linear in the words for a bounded width. Lines are handed on as
+/// soon as every sequence of breaks that may still be the best agrees on
+/// them; past kOptimalFillHeldWords words held, the best sequence so far is
+/// committed up to where it has come.
+///
+/// `check` (may be null: every line start is good) is asked of each word
+/// other than a line's first once the word after it is held: where it
+/// refuses, the word is kept together with the word before, as if there
+/// were no place to break between them.
+class OptimalFill : public ParagraphFill {
+ public:
+  OptimalFill(FillRules rules, LongWords longWords, LineStartCheck check,
+              FilledLines* lines);
+
+  void start(const FillShape& shape) override;
+  void add(std::string_view joint, std::string_view text) override;
+  void flush() override;
+  void discard() override;
+
+  /// The words held, and the bytes of text: bounded by
+  /// kOptimalFillHeldWords and the words' length, however long the
+  /// paragraph.
+  size_t heldWords() const { return units_.size(); }
+  size_t heldBytes() const { return text_.size(); }
+
+ private:
+  // A word, or words that the check keeps together, that a line may start
+  // with: the only places the lines break.
+  struct Unit {
+    // Its text in `text_`.
+    size_t start;
+    size_t end;
+    // Columns from the held text's start to the unit's start and end,
+    // tabs counted as one column.
+    int64_t startColumn;
+    int64_t endColumn;
+    // Tabs in the held text before the unit's start and before its end:
+    // a line holds one when these differ across it.
+    size_t tabsBefore;
+    size_t tabsThrough;
+    // The least cost of the lines before a line that starts here, and
+    // where the last of those lines starts (an index).
+    int64_t cost;
+    size_t back;
+    // One word, not words kept together.
+    bool single;
+  };
+
+  // Cuts the held text into units, the last piece too with `flushing`.
+  void parse(bool flushing);
+  void addPiece(size_t start, const FillPiece& piece);
+  // Tries the lines from every line start that is settled, and hands on the
+  // lines that every candidate agrees on.
+  void advance(bool flushing);
+  // Tries every line from the line start `from` to later line starts.
+  void relax(size_t from, size_t closed);
+  // The line starts that may still be on the best sequence, in `nodes_`.
+  void gatherCandidates();
+  void commitAgreed();
+  void commitBest();
+  // Hands on the lines of the best sequence up to the line start `to`, and
+  // drops what is before it.
+  void commit(size_t to);
+  // Hands on every line of the held text.
+  void flushHeld();
+  [[noreturn]] void tooLong(size_t columns);
+  void clear();
+
+  Unit& unit(size_t index) { return units_[index - base_]; }
+  size_t count() const { return base_ + units_.size(); }
+  bool firstLineAt(size_t index) const { return first_ && index == base_; }
+  size_t widthAt(size_t index) const;
+  // The widest that a line from a held unit may be.
+  int64_t widest() const;
+  // Columns of the line from unit `from` through unit `to`, tabs counted
+  // as one: never more than its real columns.
+  int64_t leastColumns(size_t from, size_t to) {
+    return unit(to).endColumn - unit(from).startColumn;
+  }
+  void emit(size_t from, size_t to);
+
+  FillMeasure measure_;
+  LongWords longWords_;
+  LineStartCheck check_;
+  FilledLines* lines_;
+  FillShape shape_;
+  // The held text, from the start of the first unit held.
+  std::string text_;
+  // Where the text not yet cut into units starts, and the end of the last
+  // piece before it.
+  size_t parsed_ = 0;
+  size_t lastEnd_ = 0;
+  // Tabs in `text_` up to `lastEnd_`.
+  size_t tabs_ = 0;
+  std::vector<Unit> units_;
+  // The index of `units_[0]`, and of the next line start to try.
+  size_t base_ = 0;
+  size_t next_ = 0;
+  // `next_` when the candidates were last compared.
+  size_t compared_ = 0;
+  // No line has been handed on since the paragraph's start.
+  bool first_ = true;
+  std::vector<size_t> nodes_;
+};
+
+}  // namespace lf

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reformat/engine_settings.h"
+#include "reformat/paragraph_fill.h"
+#include "reformat/word_too_long.h"
+#include "support/fill_script.h"
+
+namespace lf::test {
+
+/// A paragraph's script (fillScript) and the lines a fill makes of it with
+/// LongWords::Keep and notAnItem for its check.
+struct FillCase {
+  const char* name;
+  FillRules rules;
+  FillShape shape;
+  const char* script;
+  std::vector<std::string> lines;
+};
+
+/// A paragraph with a word wider than its line, and the lines a fill hands
+/// on before it fails with LongWords::Stop.
+struct StopCase {
+  const char* name;
+  FillRules rules;
+  FillShape shape;
+  const char* script;
+  std::vector<std::string> before;
+  size_t wordLength;
+};
+
+/// The cases where every fill breaks alike: where one way fits, words too
+/// wide, tabs, wide and combining characters, the check, flushes.
+std::vector<FillCase> sharedFillCases();
+std::vector<StopCase> sharedStopCases();
+
+/// `shape` with its goals at `firstGoal` and `restGoal`.
+FillShape withGoals(FillShape shape, size_t firstGoal, size_t restGoal);
+/// A shape of `width` columns, its text at column `column` of the line.
+FillShape tabbedShape(size_t width, size_t column);
+
+/// Test names for the cases.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+template <typename Fill>
+void expectCase(const FillCase& c) {
+  RecordedLines lines;
+  Fill fill(c.rules, LongWords::Keep, notAnItem, &lines);
+  EXPECT_EQ(fillScript(fill, lines, c.shape, c.script), c.lines);
+}
+
+/// The fill hands on the lines before the word too wide, and holds nothing
+/// after it throws.
+template <typename Fill>
+void expectStop(const StopCase& c) {
+  RecordedLines lines;
+  Fill fill(c.rules, LongWords::Stop, nullptr, &lines);
+  try {
+    fillScript(fill, lines, c.shape, c.script);
+    ADD_FAILURE() << "no WordTooLong";
+  } catch (const WordTooLong& failure) {
+    EXPECT_EQ(failure.wordLength, c.wordLength);
+  }
+  EXPECT_EQ(lines.lines, c.before);
+  EXPECT_EQ(fill.heldBytes(), 0u);
+}
+
+/// Only a paragraph's first line is marked first, a flush's next line not.
+template <typename Fill>
+void expectFirstMarks() {
+  RecordedLines lines;
+  Fill fill(FillRules::Bytes, LongWords::Keep, nullptr, &lines);
+  fillScript(fill, lines, shapeOf(8, 8), "aaa bbb ccc\f ddd");
+  EXPECT_EQ(lines.firsts, (std::vector<bool>{true, false, false}));
+  fillScript(fill, lines, shapeOf(8, 8), "eee");
+  EXPECT_EQ(lines.firsts, (std::vector<bool>{true}));
+}
+
+/// A random shape for `rules`: widths of 4 to 43, goals up to 3 below, and
+/// up to 9 columns in front of the text.
+FillShape randomShape(std::mt19937& random);
+
+/// expectFilled over random paragraphs, ASCII and mixed.
+template <typename Fill>
+void expectRandomParagraphsFilled(unsigned seed) {
+  std::mt19937 random(seed);
+  for (int round = 0; round < 400; ++round) {
+    const bool mixed = round % 2 == 1;
+    const FillRules rules = mixed ? FillRules::Utf8 : FillRules::Bytes;
+    const FillShape shape = randomShape(random);
+    const std::string script = randomScript(random, 1 + random() % 60, mixed);
+    RecordedLines lines;
+    Fill fill(rules, LongWords::Keep, mixed ? notAnItem : nullptr, &lines);
+    SCOPED_TRACE(script);
+    expectFilled(fillScript(fill, lines, shape, script), scriptText(script),
+                 shape, rules);
+  }
+}
+
+}  // namespace lf::test
