@@ -152,8 +152,10 @@ struct HostTextCase {
   int margin;
   std::string lineEnd;
   bool byteOrderMark;
-  /// Output lines that open a paragraph with three blanks.
+  /// Output lines that open a paragraph with three blanks, and empty ones
+  /// (the host layout keeps the input's, the PC layout writes none).
   int paragraphMarks;
+  int emptyLines;
 };
 
 void PrintTo(const HostTextCase& c, std::ostream* out) { *out << c.name; }
@@ -198,12 +200,14 @@ TEST_P(HostTextJobTest, FinishesWithEveryWordWholeInTheInputsFormat) {
   const std::vector<std::string> lines = splitLines(output, c.lineEnd);
   EXPECT_EQ(lines.size(), lineFeeds);
   int marks = 0;
+  int empty = 0;
   for (const std::string& line : lines) {
-    EXPECT_FALSE(line.empty());
     EXPECT_LE(displayColumns(line), static_cast<size_t>(c.margin)) << line;
     if (line.starts_with("   ")) ++marks;
+    if (line.empty()) ++empty;
   }
   EXPECT_EQ(marks, c.paragraphMarks) << output;
+  EXPECT_EQ(empty, c.emptyLines) << output;
   EXPECT_EQ(words(output), words(input)) << output;
 
   term.type("n");
@@ -215,11 +219,11 @@ TEST_P(HostTextJobTest, FinishesWithEveryWordWholeInTheInputsFormat) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, HostTextJobTest,
     testing::Values(HostTextCase{"UnixLineEndsWithALineLongerThanAPcPiece",
-                                 kUnixProse, 60, "\n", false, 2},
+                                 kUnixProse, 60, "\n", false, 1, 2},
                     HostTextCase{"Utf8WithUnixLineEnds", kUnixUtf8, 20, "\n",
-                                 false, 2},
+                                 false, 0, 2},
                     HostTextCase{"Utf8WithPcLineEndsAndAByteOrderMark",
-                                 kPcUtf8WithMark, 20, "\r\n", true, 1}),
+                                 kPcUtf8WithMark, 20, "\r\n", true, 1, 0}),
     [](const testing::TestParamInfo<HostTextCase>& info) {
       return info.param.name;
     });
