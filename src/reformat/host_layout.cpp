@@ -376,7 +376,9 @@ void HostLayout::addText(std::string_view text, bool newLine) {
     // Lines of East Asian text meet without a blank.
     joint = {};
   } else {
-    joint = settings_.host.uniformSpacing && endsSentence_ ? "  " : " ";
+    // Two blanks after a sentence's end, as fmt joins lines: a second run
+    // then finds the two blanks that a break after a sentence dropped.
+    joint = endsSentence_ ? "  " : " ";
   }
   fill_->add(joint, text);
   pendingJoint_.clear();
