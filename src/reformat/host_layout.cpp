@@ -32,12 +32,6 @@ bool wideAt(std::string_view text, bool front) {
          charProperties(static_cast<char32_t>(unit.code)).wide();
 }
 
-// The last word of `text`, which has no blank at its end.
-std::string_view lastWord(std::string_view text) {
-  const size_t blank = text.find_last_of(" \t");
-  return blank == std::string_view::npos ? text : text.substr(blank + 1);
-}
-
 // `text` with one blank between words and two after a sentence's end,
 // where the input has two or more: fmt's uniform spacing.
 std::string_view uniformlySpaced(std::string_view text, std::string* into) {
@@ -53,7 +47,7 @@ std::string_view uniformlySpaced(std::string_view text, std::string* into) {
       continue;
     }
     const size_t run = leadingBlanks(text.substr(at));
-    const bool sentence = run >= 2 && endsSentence(lastWord(*into));
+    const bool sentence = run >= 2 && endsSentence(*into);
     into->append(sentence ? 2 : 1, ' ');
     at += run;
   }
@@ -151,14 +145,18 @@ void HostLayout::reset() {
 }
 
 void HostLayout::line(std::string_view text, bool first) {
-  const bool firstLine = first && !lineWritten_;
-  outLine_.assign(firstLine ? firstLead_ : restLead_);
+  const std::string& lead = first && !lineWritten_ ? firstLead_ : restLead_;
+  if (lead.empty()) {
+    output_->emitLine(text);
+    return;
+  }
+  outLine_.assign(lead);
   outLine_.append(text);
   output_->emitLine(outLine_);
 }
 
 void HostLayout::takeLine(std::string_view line, PieceEnd end) {
-  if (takenByBlock(line, end)) return;
+  if ((fenceChar_ != '\0' || inCode_) && takenByBlock(line, end)) return;
   const ShapeRules rules{settings_.host.prefix, inBlockComment_};
   const LineShape shape = shapeOf(line, rules);
   // A first piece of nothing but a prefix and blanks says nothing of its
@@ -209,6 +207,13 @@ void HostLayout::takeShaped(const LineShape& shape, std::string_view line,
       }
       return;
     case LineKind::Fence:
+      // Tildes right under a line of text underline it, as plain text and
+      // reStructuredText headings do: a rule, not a fence.
+      if (shape.fenceChar == '~' && open_) {
+        endParagraph();
+        writeAsItStands(line, end);
+        return;
+      }
       endParagraph();
       markdown_ = true;
       fenceChar_ = shape.fenceChar;
@@ -337,6 +342,7 @@ void HostLayout::openParagraph(const LineShape& shape, std::string_view line) {
   const size_t leadBytes = static_cast<size_t>(shape.text.data() - line.data());
   firstLead_.assign(line.substr(0, leadBytes));
   firstColumns_ = shape.indentColumns;
+  firstLeadColumns_ = firstColumns_;
   // Until a second line says otherwise, later lines take the first one's
   // indentation, or hang under an item's text.
   restLead_.assign(line.substr(0, shape.key.size() + shape.indent.size()));
@@ -345,6 +351,7 @@ void HostLayout::openParagraph(const LineShape& shape, std::string_view line) {
     const size_t hang = leadColumns(firstLead_);
     restLead_.append(hang - restColumns_, ' ');
     restColumns_ = hang;
+    firstLeadColumns_ = hang;
   }
 }
 
@@ -382,7 +389,7 @@ void HostLayout::addText(std::string_view text, bool newLine) {
   }
   fill_->add(joint, text);
   pendingJoint_.clear();
-  endsSentence_ = endsSentence(lastWord(text));
+  endsSentence_ = endsSentence(text);
   endsWide_ = utf8_ && wideAt(text, false);
 }
 
@@ -431,8 +438,8 @@ FillShape HostLayout::fillShape() const {
   const size_t goal = std::min(
       margin,
       static_cast<size_t>(settings_.host.goal.value_or(settings_.marginWidth)));
-  const size_t first = leadColumns(firstLead_);
-  const size_t rest = leadColumns(restLead_);
+  const size_t first = firstLeadColumns_;
+  const size_t rest = restColumns_;
   const auto room = [](size_t width, size_t lead) {
     return width > lead ? width - lead : 1;
   };

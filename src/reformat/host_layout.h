@@ -54,8 +54,8 @@ class HostLayout : private FilledLines {
   // long for a block.
   void takeLine(std::string_view line, PieceEnd end);
   void takePiece(std::string_view piece, PieceEnd end);
-  // Whether a line that is inside a fence or an indented code block was
-  // written as it stands.
+  // Inside a fence or an indented code block: whether the line is one of
+  // the block's, written as it stands.
   bool takenByBlock(std::string_view line, PieceEnd end);
   void takeShaped(const LineShape& shape, std::string_view line, PieceEnd end);
   // A line written as it stands, or its first piece.
@@ -94,7 +94,10 @@ class HostLayout : private FilledLines {
   std::string key_;
   std::string firstLead_;
   std::string restLead_;
+  // The columns of the first line's key and indentation, of its whole
+  // lead (an item's marker too) and of the later lines' lead.
   size_t firstColumns_ = 0;
+  size_t firstLeadColumns_ = 0;
   size_t restColumns_ = 0;
   size_t inputLines_ = 0;
   bool item_ = false;

@@ -32,10 +32,14 @@ size_t runOf(std::string_view text, size_t from, char c) {
 }
 
 // The bytes of a fence's backticks or tildes at the start of `text`, or 0.
+// What follows the run may not hold its character again: a backtick
+// fence's information may not hold backticks, and a line of tildes with
+// blanks between them is a rule, as plain text underlines with them.
 size_t fenceRun(std::string_view text) {
   if (text.empty() || (text[0] != '`' && text[0] != '~')) return 0;
   const size_t run = runOf(text, 0, text[0]);
-  return run >= 3 ? run : 0;
+  if (run < 3 || text.find(text[0], run) != std::string_view::npos) return 0;
+  return run;
 }
 
 // A rule: one punctuation character three times or more, blanks between
@@ -131,6 +135,19 @@ size_t itemMarkerLength(std::string_view text) {
   return marker > 0 && endsOrBlankAt(text, marker) ? marker : 0;
 }
 
+// Whether `text` begins with a character that starts no prefix, item,
+// fence, table, rule or comment: an ASCII letter that no ")" follows, or a
+// character of two to four UTF-8 bytes other than the bullets, dashes and
+// spaces of U+2000 to U+206F.
+bool startsWithWordCharacter(std::string_view text) {
+  if (text.empty()) return false;
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
+    return text.size() < 2 || text[1] != ')';
+  }
+  return c >= 0xC2 && c != 0xE2 && c < 0xF5;
+}
+
 }  // namespace
 
 size_t blankColumns(std::string_view blanks, size_t column) {
@@ -140,6 +157,11 @@ size_t blankColumns(std::string_view blanks, size_t column) {
 }
 
 size_t trailingWhiteSpace(std::string_view text, bool utf8) {
+  // Most lines end with a printable ASCII character.
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > ' ' &&
+      static_cast<unsigned char>(text.back()) < 0x7F) {
+    return 0;
+  }
   size_t end = text.size();
   while (end > 0) {
     const unsigned char last = static_cast<unsigned char>(text[end - 1]);
@@ -160,6 +182,17 @@ size_t trailingWhiteSpace(std::string_view text, bool utf8) {
 
 LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
   LineShape shape;
+  // Most lines of prose begin with a letter: text with no prefix, no
+  // indentation and no item, unless a letter and ")" enumerate.
+  if (rules.prefix.empty() && !rules.inBlockComment &&
+      startsWithWordCharacter(line)) {
+    shape.kind = LineKind::Text;
+    shape.key = line.substr(0, 0);
+    shape.indent = shape.key;
+    shape.item = shape.key;
+    shape.text = line.substr(0, line.size() - trailingWhiteSpace(line, true));
+    return shape;
+  }
   const size_t lead = leadingBlanks(line);
   std::string_view rest = line.substr(lead);
   size_t keyLength = 0;
@@ -229,7 +262,7 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
 }
 
 bool mayContinueWith(std::string_view rest) {
-  if (rest.empty()) return true;
+  if (rest.empty() || startsWithWordCharacter(rest)) return true;
   switch (rest[0]) {
     case '>':
     case '|':
@@ -243,11 +276,13 @@ bool mayContinueWith(std::string_view rest) {
   if (markerLength(rest) > 0 || itemMarkerLength(rest) > 0) return false;
   // A word of one punctuation character repeated would be a rule if it
   // stood alone on its line.
-  const size_t word = std::min(rest.find_first_of(" \t"), rest.size());
+  size_t word = 0;
+  while (word < rest.size() && !isBlank(rest[word])) ++word;
   return !isRule(rest.substr(0, word));
 }
 
-bool endsSentence(std::string_view word) {
+bool endsSentence(std::string_view text) {
+  std::string_view word = text;
   // Closing quotes and brackets: ASCII, and the typographic ’ ” » in
   // UTF-8.
   for (;;) {

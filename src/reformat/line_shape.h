@@ -77,8 +77,8 @@ size_t trailingWhiteSpace(std::string_view text, bool utf8);
 /// a C comment's start, a rule).
 bool mayContinueWith(std::string_view rest);
 
-/// Whether `word` ends a sentence: ".", "!" or "?", then any closing
-/// quotes and brackets.
-bool endsSentence(std::string_view word);
+/// Whether the last word of `text` ends a sentence: ".", "!" or "?", then
+/// any closing quotes and brackets.
+bool endsSentence(std::string_view text);
 
 }  // namespace lf
