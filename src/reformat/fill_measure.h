@@ -40,7 +40,7 @@ class FillMeasure {
   /// Whether `text` holds no tab and, under the UTF-8 rules, no byte beyond
   /// ASCII: every byte is one column and only blanks are places to break,
   /// which the fills' fast paths count on.
-  bool plain(std::string_view text);
+  bool plain(std::string_view text) const;
   /// Display columns of `text` without tabs.
   size_t columns(std::string_view text);
   /// The columns of a line's text that is `width` columns wide and goes on

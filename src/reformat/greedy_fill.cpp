@@ -5,25 +5,32 @@
 #include "reformat/word_too_long.h"
 
 namespace lf {
+namespace {
+
+// Bytes of handed-on text in front of the held text at which it goes.
+constexpr size_t kCompactAt = 2048;
+
+}  // namespace
 
 GreedyFill::GreedyFill(FillRules rules, LongWords longWords,
                        LineStartCheck check, FilledLines* lines)
     : measure_(rules), longWords_(longWords), check_(check), lines_(lines) {
   // Enough for the carried rest and an input line at everyday widths: the
   // buffer rarely grows after the first paragraph.
-  held_.reserve(4096);
+  held_.reserve(2 * kCompactAt);
 }
 
 void GreedyFill::start(const FillShape& shape) {
   shape_ = shape;
-  held_.clear();
-  plain_ = true;
+  discard();
   first_ = true;
 }
 
 void GreedyFill::add(std::string_view joint, std::string_view text) {
-  const bool plain = measure_.plain(text) && measure_.plain(joint);
-  if (held_.empty()) {
+  const bool plain =
+      measure_.plain(text) &&
+      (joint.size() == 1 ? joint[0] == ' ' : measure_.plain(joint));
+  if (from_ == held_.size()) {
     // Nothing to join to: a line never begins with a blank.
     plain_ = plain;
   } else {
@@ -31,6 +38,11 @@ void GreedyFill::add(std::string_view joint, std::string_view text) {
     held_.append(joint);
   }
   held_.append(text);
+  // Most segments of short lines only join the held text.
+  if (plain_ &&
+      held_.size() - from_ <= (first_ ? shape_.firstWidth : shape_.restWidth)) {
+    return;
+  }
   fit(false);
 }
 
@@ -38,11 +50,12 @@ void GreedyFill::flush() { fit(true); }
 
 void GreedyFill::discard() {
   held_.clear();
+  from_ = 0;
   plain_ = true;
 }
 
 void GreedyFill::fit(bool flushing) {
-  size_t start = 0;
+  size_t start = from_;
   for (;;) {
     const size_t width = first_ ? shape_.firstWidth : shape_.restWidth;
     const std::optional<Cut> cut = plain_ ? plainCut(start, width, flushing)
@@ -56,9 +69,15 @@ void GreedyFill::fit(bool flushing) {
     discard();
     return;
   }
-  held_.erase(0, start);
+  from_ = start;
+  // The handed-on text goes only now and then, for a share of the buffer's
+  // size: moving the rest to the front for every segment costs more.
+  if (from_ >= kCompactAt && from_ >= held_.size() / 2) {
+    held_.erase(0, from_);
+    from_ = 0;
+  }
   // What made the text slow to measure may have gone with the lines.
-  if (!plain_) plain_ = measure_.plain(held_);
+  if (!plain_) plain_ = measure_.plain(std::string_view(held_).substr(from_));
 }
 
 std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,

@@ -24,7 +24,7 @@ namespace lf {
 /// where it refuses, the break moves back a word, and where there is no
 /// earlier place on the line, the refused word stays on the line before,
 /// even if it overflows.
-class GreedyFill : public ParagraphFill {
+class GreedyFill final : public ParagraphFill {
  public:
   GreedyFill(FillRules rules, LongWords longWords, LineStartCheck check,
              FilledLines* lines);
@@ -36,7 +36,7 @@ class GreedyFill : public ParagraphFill {
 
   /// Bytes of text held: less than a line and a word after each `add`
   /// unless `check` refuses the places to break.
-  size_t heldBytes() const { return held_.size(); }
+  size_t heldBytes() const { return held_.size() - from_; }
 
  private:
   // A place to break: the end of the line before it and the start of the
@@ -72,7 +72,9 @@ class GreedyFill : public ParagraphFill {
   LineStartCheck check_;
   FilledLines* lines_;
   FillShape shape_;
+  // The held text from `from_` on, after text already handed on.
   std::string held_;
+  size_t from_ = 0;
   // The held text is plain (FillMeasure::plain).
   bool plain_ = true;
   // The next line is the paragraph's first.
