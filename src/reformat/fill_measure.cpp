@@ -77,6 +77,21 @@ size_t FillMeasure::columns(std::string_view text) {
   return text.size();
 }
 
+bool FillMeasure::wider(std::string_view text, size_t width) {
+  if (text.size() <= width) return false;
+  // No character is more than four bytes, and only marks are narrower
+  // than one column: a start of the text a little longer than that mostly
+  // decides. It ends where a character starts.
+  size_t end = std::min(text.size(), 4 * width + 8);
+  while (end < text.size() &&
+         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  const size_t start = columns(text.substr(0, end));
+  if (start > width || end == text.size()) return start > width;
+  return columns(text) > width;
+}
+
 size_t FillMeasure::advance(size_t width, std::string_view text,
                             size_t column) {
   for (;;) {

@@ -17,7 +17,9 @@ constexpr size_t kSettledBytes = 64;
 // Line starts tried between two comparisons of the candidates, at least;
 // more while more is held, so that the comparisons stay a small part of
 // the work when the candidates disagree for long.
-constexpr size_t kCompareEvery = 16;
+constexpr size_t kCompareEvery = 32;
+// Units handed on in front of the held ones at which they go.
+constexpr size_t kCompactAt = 256;
 
 int64_t square(int64_t value) { return value * value; }
 
@@ -58,7 +60,7 @@ void OptimalFill::clear() {
   text_.clear();
   units_.clear();
   parsed_ = lastEnd_ = tabs_ = 0;
-  base_ = 0;
+  origin_ = base_ = 0;
   next_ = compared_ = 1;
 }
 
@@ -100,7 +102,7 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   const int64_t columns = static_cast<int64_t>(
       piece.ascii ? piece.end - start
                   : measure_.columns(text.substr(start, piece.end - start)));
-  if (units_.empty()) {
+  if (count() == base_) {
     if (longWords_ == LongWords::Stop &&
         columns > static_cast<int64_t>(widthAt(base_))) {
       tooLong(static_cast<size_t>(columns));
@@ -116,7 +118,7 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   // reach it.
   if (longWords_ == LongWords::Stop &&
       columns > static_cast<int64_t>(shape_.restWidth) &&
-      !(first_ && endColumn - units_.front().startColumn <=
+      !(first_ && endColumn - unit(base_).startColumn <=
                       static_cast<int64_t>(shape_.firstWidth))) {
     tooLong(static_cast<size_t>(columns));
   }
@@ -138,11 +140,11 @@ void OptimalFill::advance(bool flushing) {
     compared_ = next_;
     commitAgreed();
   }
-  if (units_.size() > kOptimalFillHeldWords) commitBest();
+  if (heldWords() > kOptimalFillHeldWords) commitBest();
 }
 
 void OptimalFill::reach(size_t to) {
-  Unit* const units = units_.data() - base_;
+  Unit* const units = units_.data() - origin_;
   const Unit& last = units[to - 1];
   int64_t best = kUnreached;
   size_t bestFrom = kNone;
@@ -259,9 +261,9 @@ void OptimalFill::commitBest() {
   if (best == base_) return;
   commit(best);
   // The lines after the committed ones are tried afresh from there.
-  for (size_t at = 1; at < units_.size(); ++at) {
-    units_[at].cost = kUnreached;
-    units_[at].back = kNone;
+  for (size_t at = best + 1; at < count(); ++at) {
+    unit(at).cost = kUnreached;
+    unit(at).back = kNone;
   }
   next_ = compared_ = best + 1;
 }
@@ -274,10 +276,15 @@ void OptimalFill::commit(size_t to) {
     emit(from, *at - 1);
     from = *at;
   }
-  const size_t offset = unit(to).start;
-  units_.erase(units_.begin(),
-               units_.begin() + static_cast<ptrdiff_t>(to - base_));
   base_ = to;
+  // The handed-on units and text go only now and then, for a share of the
+  // buffers' size: moving the rest to the front at every commit costs more.
+  const size_t dropped = base_ - origin_;
+  if (dropped < kCompactAt || dropped < units_.size() / 2) return;
+  const size_t offset = unit(base_).start;
+  units_.erase(units_.begin(),
+               units_.begin() + static_cast<ptrdiff_t>(dropped));
+  origin_ = base_;
   text_.erase(0, offset);
   for (Unit& held : units_) {
     held.start -= offset;
@@ -288,7 +295,7 @@ void OptimalFill::commit(size_t to) {
 }
 
 void OptimalFill::flushHeld() {
-  if (units_.empty()) {
+  if (count() == base_) {
     clear();
     return;
   }

@@ -43,11 +43,13 @@ class OptimalFill final : public ParagraphFill {
   void flush() override;
   void discard() override;
 
-  /// The words held, and the bytes of text: bounded by
+  /// The words held, and the bytes of their text: bounded by
   /// kOptimalFillHeldWords and the words' length, however long the
   /// paragraph.
-  size_t heldWords() const { return units_.size(); }
-  size_t heldBytes() const { return text_.size(); }
+  size_t heldWords() const { return count() - base_; }
+  size_t heldBytes() const {
+    return count() == base_ ? 0 : text_.size() - units_[base_ - origin_].start;
+  }
 
  private:
   // A word, or words that the check keeps together, that a line may start
@@ -93,8 +95,8 @@ class OptimalFill final : public ParagraphFill {
   [[noreturn]] void tooLong(size_t columns);
   void clear();
 
-  Unit& unit(size_t index) { return units_[index - base_]; }
-  size_t count() const { return base_ + units_.size(); }
+  Unit& unit(size_t index) { return units_[index - origin_]; }
+  size_t count() const { return origin_ + units_.size(); }
   bool firstLineAt(size_t index) const { return first_ && index == base_; }
   size_t widthAt(size_t index) const;
   // The widest that a line from a held unit may be.
@@ -120,7 +122,9 @@ class OptimalFill final : public ParagraphFill {
   // Tabs in `text_` up to `lastEnd_`.
   uint32_t tabs_ = 0;
   std::vector<Unit> units_;
-  // The index of `units_[0]`, and of the next unit whose cost is due.
+  // The index of `units_[0]`, of the first unit held (those before it are
+  // handed on), and of the next unit whose cost is due.
+  size_t origin_ = 0;
   size_t base_ = 0;
   size_t next_ = 1;
   // `next_` when the candidates were last compared.
