@@ -2,17 +2,69 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lf {
 
-bool FillMeasure::plain(std::string_view text) {
-  if (memchr(text.data(), '\t', text.size()) != nullptr) return false;
-  switch (rules_) {
-    case FillRules::Bytes:
-      return true;
-    case FillRules::Utf8:
-      return Utf8Rules::allAscii(text);
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kTabs = kOnes * '\t';
+
+// The high bit of every byte of `word` that is a tab, and of no other byte
+// unless one below it is a tab; zero when none is.
+uint64_t tabBits(uint64_t word) {
+  const uint64_t tabsZero = word ^ kTabs;
+  return (tabsZero - kOnes) & ~tabsZero & kHighBits;
+}
+
+}  // namespace
+
+bool FillMeasure::plain(std::string_view text) const {
+  // Under the UTF-8 rules a byte beyond ASCII is not plain either: its high
+  // bit is kept in the test.
+  const bool utf8 = rules_ == FillRules::Utf8;
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: every segment of every line is looked at.
+  const __m128i tabs = _mm_set1_epi8('\t');
+  __m128i found = _mm_setzero_si128();
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, tabs));
+    if (utf8) found = _mm_or_si128(found, bytes);
   }
-  return false;
+  if (_mm_movemask_epi8(found) != 0) return false;
+#endif
+  const uint64_t high = utf8 ? kHighBits : 0;
+  uint64_t word;
+  uint64_t seen = 0;
+  for (; at + 8 <= size; at += 8) {
+    memcpy(&word, data + at, sizeof word);
+    seen |= (word & high) | tabBits(word);
+  }
+  if (size >= 8 && at < size) {
+    // The last word overlaps the one before rather than a loop of bytes.
+    memcpy(&word, data + size - 8, sizeof word);
+    seen |= (word & high) | tabBits(word);
+    at = size;
+  }
+  for (; at < size; ++at) {
+    if (data[at] == '\t' || (static_cast<unsigned char>(data[at]) & high)) {
+      return false;
+    }
+  }
+  return seen == 0;
 }
 
 size_t FillMeasure::columns(std::string_view text) {
@@ -23,6 +75,21 @@ size_t FillMeasure::columns(std::string_view text) {
       return utf8_.columns(text);
   }
   return text.size();
+}
+
+bool FillMeasure::wider(std::string_view text, size_t width) {
+  if (text.size() <= width) return false;
+  // No character is more than four bytes, and only marks are narrower
+  // than one column: a start of the text a little longer than that mostly
+  // decides. It ends where a character starts.
+  size_t end = std::min(text.size(), 4 * width + 8);
+  while (end < text.size() &&
+         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  const size_t start = columns(text.substr(0, end));
+  if (start > width || end == text.size()) return start > width;
+  return columns(text) > width;
 }
 
 size_t FillMeasure::advance(size_t width, std::string_view text,
@@ -37,13 +104,47 @@ size_t FillMeasure::advance(size_t width, std::string_view text,
 
 FillPiece FillMeasure::piece(std::string_view text, size_t from) {
   FillPiece piece;
-  unsigned char high = 0;
   size_t end = from;
+  unsigned high = 0;
+#if defined(__SSE2__)
+  // Most words and the blanks after them lie within sixteen bytes: found
+  // without a loop over the bytes, whose end the processor cannot foresee.
+  // Near the text's end, its last sixteen bytes are read.
+  if (text.size() >= 16) {
+    const size_t base = std::min(from, text.size() - 16);
+    const unsigned shift = static_cast<unsigned>(from - base);
+    const unsigned span = 16 - shift;
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
+    const unsigned blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))))) >>
+        shift;
+    const unsigned highs =
+        static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> shift;
+    if (blanks != 0) {
+      const unsigned length = static_cast<unsigned>(std::countr_zero(blanks));
+      const unsigned word = (1u << length) - 1;
+      high = highs & word;
+      end = from + length;
+      const unsigned after = ~blanks & ((1u << span) - 1) & ~word;
+      if (high == 0 && after != 0) {
+        piece.end = end;
+        piece.next = from + static_cast<size_t>(std::countr_zero(after));
+        return piece;
+      }
+    } else {
+      high = highs;
+      end = from + span;
+    }
+  }
+#endif
   while (end < text.size() && !isBlankOrTab(text[end])) {
-    high |= static_cast<unsigned char>(text[end]);
+    high |= static_cast<unsigned char>(text[end]) & 0x80u;
     ++end;
   }
-  piece.ascii = (high & 0x80) == 0;
+  piece.ascii = high == 0;
   if (!piece.ascii && rules_ == FillRules::Utf8) {
     // Without a blank the Unicode rules may still break next to a wide
     // character.

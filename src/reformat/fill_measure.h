@@ -40,15 +40,20 @@ class FillMeasure {
   /// Whether `text` holds no tab and, under the UTF-8 rules, no byte beyond
   /// ASCII: every byte is one column and only blanks are places to break,
   /// which the fills' fast paths count on.
-  bool plain(std::string_view text);
+  bool plain(std::string_view text) const;
   /// Display columns of `text` without tabs.
   size_t columns(std::string_view text);
+  /// Whether `text` without tabs is wider than `width`, looking at little
+  /// more of it than the width.
+  bool wider(std::string_view text, size_t width);
   /// The columns of a line's text that is `width` columns wide and goes on
   /// with `text`, the line's text starting at column `column` of the output
   /// line (for the tabs).
   size_t advance(size_t width, std::string_view text, size_t column);
   /// The piece of `text` that starts at `from`, which is no blank or tab.
   FillPiece piece(std::string_view text, size_t from);
+  /// The UTF-8 rules, for the places to break of a text without tabs.
+  Utf8Rules& utf8() { return utf8_; }
 
  private:
   FillRules rules_;

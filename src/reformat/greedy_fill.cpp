@@ -5,32 +5,48 @@
 #include "reformat/word_too_long.h"
 
 namespace lf {
+namespace {
+
+// Bytes of handed-on text in front of the held text at which it goes.
+constexpr size_t kCompactAt = 2048;
+
+}  // namespace
 
 GreedyFill::GreedyFill(FillRules rules, LongWords longWords,
                        LineStartCheck check, FilledLines* lines)
     : measure_(rules), longWords_(longWords), check_(check), lines_(lines) {
   // Enough for the carried rest and an input line at everyday widths: the
   // buffer rarely grows after the first paragraph.
-  held_.reserve(4096);
+  held_.reserve(2 * kCompactAt);
 }
 
 void GreedyFill::start(const FillShape& shape) {
   shape_ = shape;
-  held_.clear();
-  plain_ = true;
+  discard();
   first_ = true;
 }
 
 void GreedyFill::add(std::string_view joint, std::string_view text) {
-  const bool plain = measure_.plain(text) && measure_.plain(joint);
-  if (held_.empty()) {
+  const bool plain =
+      measure_.plain(text) &&
+      (joint.size() == 1 ? joint[0] == ' ' : measure_.plain(joint));
+  const bool tabbed = !plain && (joint.find('\t') != std::string_view::npos ||
+                                 text.find('\t') != std::string_view::npos);
+  if (from_ == held_.size()) {
     // Nothing to join to: a line never begins with a blank.
     plain_ = plain;
+    tabbed_ = tabbed;
   } else {
     plain_ = plain_ && plain;
+    tabbed_ = tabbed_ || tabbed;
     held_.append(joint);
   }
   held_.append(text);
+  // Most segments of short lines only join the held text.
+  if (plain_ &&
+      held_.size() - from_ <= (first_ ? shape_.firstWidth : shape_.restWidth)) {
+    return;
+  }
   fit(false);
 }
 
@@ -38,15 +54,19 @@ void GreedyFill::flush() { fit(true); }
 
 void GreedyFill::discard() {
   held_.clear();
+  from_ = 0;
   plain_ = true;
+  tabbed_ = false;
 }
 
 void GreedyFill::fit(bool flushing) {
-  size_t start = 0;
+  size_t start = from_;
   for (;;) {
     const size_t width = first_ ? shape_.firstWidth : shape_.restWidth;
     const std::optional<Cut> cut = plain_ ? plainCut(start, width, flushing)
-                                          : measuredCut(start, width, flushing);
+                                   : tabbed_
+                                       ? measuredCut(start, width, flushing)
+                                       : wideCut(start, width, flushing);
     if (!cut) break;
     emit(start, cut->end);
     start = cut->next;
@@ -56,9 +76,19 @@ void GreedyFill::fit(bool flushing) {
     discard();
     return;
   }
-  held_.erase(0, start);
+  from_ = start;
+  // The handed-on text goes only now and then, for a share of the buffer's
+  // size: moving the rest to the front for every segment costs more.
+  if (from_ >= kCompactAt && from_ >= held_.size() / 2) {
+    held_.erase(0, from_);
+    from_ = 0;
+  }
   // What made the text slow to measure may have gone with the lines.
-  if (!plain_) plain_ = measure_.plain(held_);
+  if (!plain_) {
+    const std::string_view rest = std::string_view(held_).substr(from_);
+    plain_ = measure_.plain(rest);
+    tabbed_ = !plain_ && rest.find('\t') != std::string_view::npos;
+  }
 }
 
 std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,
@@ -91,6 +121,39 @@ std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,
                                    static_cast<const char*>(earlier) - text));
       },
       [&](const Cut& from) { return plainAfter(from); });
+}
+
+std::optional<GreedyFill::Cut> GreedyFill::wideCut(size_t start, size_t width,
+                                                   bool flushing) {
+  const std::string_view text = held_;
+  const std::string_view rest = text.substr(start);
+  if (!measure_.wider(rest, width)) return std::nullopt;
+  Utf8Rules& rules = measure_.utf8();
+  const std::optional<size_t> at = rules.findBreak(rest, width);
+  Cut cut;
+  if (!at) {
+    const size_t wordEnd = start + rules.firstWordEnd(rest);
+    if (longWords_ == LongWords::Stop) tooLong(start, wordEnd);
+    if (wordEnd >= text.size()) return std::nullopt;
+    cut = wideRun(start, wordEnd);
+  } else {
+    cut = wideRun(start, start + *at);
+  }
+  if (check_ == nullptr) return cut;
+  return checked(
+      cut, flushing,
+      [&](const Cut& later) -> std::optional<Cut> {
+        const size_t earlier =
+            rules.lastCut(text.substr(start, later.end - start));
+        if (earlier == 0) return std::nullopt;
+        return wideRun(start, start + earlier);
+      },
+      [&](const Cut& from) -> std::optional<Cut> {
+        const std::string_view after = text.substr(from.next);
+        const size_t end = rules.firstWordEnd(after);
+        if (end >= after.size()) return std::nullopt;
+        return wideRun(from.next, from.next + end);
+      });
 }
 
 std::optional<GreedyFill::Cut> GreedyFill::measuredCut(size_t start,
@@ -141,6 +204,11 @@ GreedyFill::Cut GreedyFill::plainRun(size_t start, size_t at) const {
   // The held text never ends with a blank.
   while (held_[cut.next] == ' ') ++cut.next;
   return cut;
+}
+
+GreedyFill::Cut GreedyFill::wideRun(size_t start, size_t at) const {
+  if (held_[at] == ' ') return plainRun(start, at);
+  return {at, at};
 }
 
 std::optional<GreedyFill::Cut> GreedyFill::plainAfter(const Cut& cut) const {

@@ -16,15 +16,16 @@ namespace lf {
 /// rest of the last line is carried in one buffer, and the next segment is
 /// joined to it; lines are handed on as views into that buffer. Text of
 /// single-column bytes without tabs is cut by a search for the last blank
-/// within the width, with no work for each word; text with tabs or wider
-/// characters is measured piece by piece.
+/// within the width, with no work for each word; other UTF-8 text without
+/// tabs by the Unicode rules' search for the last place within the width;
+/// text with tabs is measured piece by piece.
 ///
 /// `check` (may be null: every line start is good) is asked of each later
 /// line's start once the held text shows the word after the line's first:
 /// where it refuses, the break moves back a word, and where there is no
 /// earlier place on the line, the refused word stays on the line before,
 /// even if it overflows.
-class GreedyFill : public ParagraphFill {
+class GreedyFill final : public ParagraphFill {
  public:
   GreedyFill(FillRules rules, LongWords longWords, LineStartCheck check,
              FilledLines* lines);
@@ -36,7 +37,7 @@ class GreedyFill : public ParagraphFill {
 
   /// Bytes of text held: less than a line and a word after each `add`
   /// unless `check` refuses the places to break.
-  size_t heldBytes() const { return held_.size(); }
+  size_t heldBytes() const { return held_.size() - from_; }
 
  private:
   // A place to break: the end of the line before it and the start of the
@@ -52,9 +53,13 @@ class GreedyFill : public ParagraphFill {
   // when the rest fits or must wait for more text. Throws WordTooLong for a
   // first word wider than `width` under LongWords::Stop.
   std::optional<Cut> plainCut(size_t start, size_t width, bool flushing);
+  std::optional<Cut> wideCut(size_t start, size_t width, bool flushing);
   std::optional<Cut> measuredCut(size_t start, size_t width, bool flushing);
   // The blanks around the blank at `at`.
   Cut plainRun(size_t start, size_t at) const;
+  // The place at `at`: the blanks around a blank, or a place next to a wide
+  // character.
+  Cut wideRun(size_t start, size_t at) const;
   // The place after the first piece of the line that `cut` starts, if the
   // held text has one.
   std::optional<Cut> plainAfter(const Cut& cut) const;
@@ -72,9 +77,12 @@ class GreedyFill : public ParagraphFill {
   LineStartCheck check_;
   FilledLines* lines_;
   FillShape shape_;
+  // The held text from `from_` on, after text already handed on.
   std::string held_;
-  // The held text is plain (FillMeasure::plain).
+  size_t from_ = 0;
+  // The held text is plain (FillMeasure::plain), or it holds a tab.
   bool plain_ = true;
+  bool tabbed_ = false;
   // The next line is the paragraph's first.
   bool first_ = true;
   // The places within the width of the line being measured.

@@ -17,7 +17,9 @@ constexpr size_t kSettledBytes = 64;
 // Line starts tried between two comparisons of the candidates, at least;
 // more while more is held, so that the comparisons stay a small part of
 // the work when the candidates disagree for long.
-constexpr size_t kCompareEvery = 16;
+constexpr size_t kCompareEvery = 32;
+// Units handed on in front of the held ones at which they go.
+constexpr size_t kCompactAt = 256;
 
 int64_t square(int64_t value) { return value * value; }
 
@@ -58,7 +60,8 @@ void OptimalFill::clear() {
   text_.clear();
   units_.clear();
   parsed_ = lastEnd_ = tabs_ = 0;
-  base_ = next_ = compared_ = 0;
+  origin_ = base_ = 0;
+  next_ = compared_ = 1;
 }
 
 size_t OptimalFill::widthAt(size_t index) const {
@@ -92,20 +95,20 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   const std::string_view text = text_;
   const int64_t gap = static_cast<int64_t>(start - lastEnd_);
   if (gap > 0) {
-    tabs_ += static_cast<size_t>(
+    tabs_ += static_cast<uint32_t>(
         std::count(text.begin() + lastEnd_, text.begin() + start, '\t'));
   }
   lastEnd_ = piece.end;
   const int64_t columns = static_cast<int64_t>(
       piece.ascii ? piece.end - start
                   : measure_.columns(text.substr(start, piece.end - start)));
-  if (units_.empty()) {
+  if (count() == base_) {
     if (longWords_ == LongWords::Stop &&
         columns > static_cast<int64_t>(widthAt(base_))) {
       tooLong(static_cast<size_t>(columns));
     }
     units_.push_back(
-        {start, piece.end, 0, columns, tabs_, tabs_, 0, kNone, true});
+        {0, columns, 0, kNone, start, piece.end, tabs_, tabs_, true});
     return;
   }
   Unit& last = units_.back();
@@ -115,7 +118,7 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   // reach it.
   if (longWords_ == LongWords::Stop &&
       columns > static_cast<int64_t>(shape_.restWidth) &&
-      !(first_ && endColumn - units_.front().startColumn <=
+      !(first_ && endColumn - unit(base_).startColumn <=
                       static_cast<int64_t>(shape_.firstWidth))) {
     tooLong(static_cast<size_t>(columns));
   }
@@ -126,81 +129,95 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
     last.single = false;
     return;
   }
-  units_.push_back({start, piece.end, startColumn, endColumn, tabs_, tabs_,
-                    kUnreached, kNone, true});
+  units_.push_back({startColumn, endColumn, kUnreached, kNone, start, piece.end,
+                    tabs_, tabs_, true});
 }
 
 void OptimalFill::advance(bool flushing) {
-  if (units_.empty()) return;
-  // The last unit may still grow by the words that the check keeps with it.
-  const size_t closed = flushing ? count() : count() - 1;
-  while (next_ < closed) {
-    // A line start is settled once a line from it is known to overflow:
-    // every line from it has been seen.
-    if (!flushing &&
-        (closed - 1 == next_ || leastColumns(next_, closed - 1) <=
-                                    static_cast<int64_t>(widthAt(next_)))) {
-      break;
-    }
-    relax(next_, closed);
-    ++next_;
-  }
+  for (; next_ < count(); ++next_) reach(next_);
   if (flushing) return;
   if (next_ - compared_ >= std::max(kCompareEvery, (next_ - base_) / 4)) {
     compared_ = next_;
     commitAgreed();
   }
-  if (units_.size() > kOptimalFillHeldWords) commitBest();
+  if (heldWords() > kOptimalFillHeldWords) commitBest();
 }
 
-void OptimalFill::relax(size_t from, size_t closed) {
-  const Unit* const start = &units_[from - base_];
-  if (start->cost >= kUnreached) return;
-  const bool firstLine = firstLineAt(from);
-  const int64_t width = static_cast<int64_t>(widthAt(from));
-  const int64_t goal =
-      static_cast<int64_t>(firstLine ? shape_.firstGoal : shape_.restGoal);
-  const size_t column = firstLine ? shape_.firstColumn : shape_.restColumn;
-  // Every line but the last ends before a unit that it is the start of.
-  const size_t end = std::min(closed, count() - 1);
-  int64_t lineWidth = 0;
-  for (size_t to = from; to < end; ++to) {
-    const Unit& last = units_[to - base_];
-    if (last.tabsThrough == start->tabsBefore) {
-      lineWidth = last.endColumn - start->startColumn;
-    } else {
-      const size_t textFrom = to == from ? start->start : (&last - 1)->end;
-      lineWidth = static_cast<int64_t>(measure_.advance(
-          to == from ? 0 : static_cast<size_t>(lineWidth),
-          std::string_view(text_).substr(textFrom, last.end - textFrom),
-          column));
+void OptimalFill::reach(size_t to) {
+  Unit* const units = units_.data() - origin_;
+  const Unit& last = units[to - 1];
+  int64_t best = kUnreached;
+  size_t bestFrom = kNone;
+  // Later lines without a tab that fit: the bulk of the work, kept free of
+  // branches but for the loop's end. The first line's start is left to the
+  // loop below.
+  size_t from = to;
+  {
+    const int64_t width = static_cast<int64_t>(shape_.restWidth);
+    const int64_t goal = static_cast<int64_t>(shape_.restGoal);
+    const size_t floor = first_ ? base_ + 1 : base_;
+    for (; from > floor; --from) {
+      const Unit& start = units[from - 1];
+      if (start.tabsBefore != last.tabsThrough) break;
+      const int64_t lineWidth = last.endColumn - start.startColumn;
+      if (lineWidth > width) break;
+      const int64_t cost = start.cost + square(goal - lineWidth);
+      const bool better = cost <= best;
+      best = better ? cost : best;
+      bestFrom = better ? from - 1 : bestFrom;
     }
-    int64_t lineCost;
+  }
+  // Lines with a tab, too wide, or the first: measured one by one, until
+  // no earlier start can fit.
+  for (; from > base_; --from) {
+    const size_t start = from - 1;
+    const Unit& first = units[start];
+    const int64_t least = last.endColumn - first.startColumn;
+    if (start + 1 < to && least > widest()) break;
+    const bool firstLine = firstLineAt(start);
+    const int64_t width = static_cast<int64_t>(widthAt(start));
+    int64_t lineWidth = least;
+    if (first.tabsBefore != last.tabsThrough) {
+      lineWidth = static_cast<int64_t>(measure_.advance(
+          0,
+          std::string_view(text_).substr(first.start, last.end - first.start),
+          firstLine ? shape_.firstColumn : shape_.restColumn));
+    }
+    int64_t lineCost = 0;
     if (lineWidth > width) {
       // Only a word wider than the line stands on it alone, and under
       // LongWords::Stop only words kept together.
-      if (to > from || (longWords_ == LongWords::Stop && last.single)) break;
-      lineCost = 0;
+      if (start + 1 < to || (longWords_ == LongWords::Stop && first.single)) {
+        continue;
+      }
     } else {
-      lineCost = square(goal - lineWidth);
+      lineCost = square(
+          static_cast<int64_t>(firstLine ? shape_.firstGoal : shape_.restGoal) -
+          lineWidth);
     }
-    Unit& target = units_[to + 1 - base_];
-    const int64_t cost = start->cost + lineCost;
-    if (cost < target.cost) {
-      target.cost = cost;
-      target.back = from;
+    if (first.cost + lineCost <= best) {
+      best = first.cost + lineCost;
+      bestFrom = start;
     }
+  }
+  Unit& target = units[to];
+  if (best >= kUnreached) {
+    target.cost = kUnreached;
+    target.back = kNone;
+  } else {
+    target.cost = best;
+    target.back = bestFrom;
   }
 }
 
 void OptimalFill::gatherCandidates() {
   nodes_.clear();
-  // A line start before `next_` is still a candidate when a line from it
-  // may reach past `next_`; the lines of every sequence still possible
-  // pass through one of these.
-  if (unit(next_).cost < kUnreached) nodes_.push_back(next_);
-  for (size_t from = next_; from-- > base_;) {
-    const int64_t columns = leastColumns(from, next_ - 1);
+  // The lines of every sequence still possible pass through the last
+  // unit's start or through a start from which a line reaches past it.
+  const size_t last = count() - 1;
+  if (unit(last).cost < kUnreached) nodes_.push_back(last);
+  for (size_t from = last; from-- > base_;) {
+    const int64_t columns = leastColumns(from, last - 1);
     if (columns > widest()) break;
     if (columns <= static_cast<int64_t>(widthAt(from)) &&
         unit(from).cost < kUnreached) {
@@ -212,14 +229,20 @@ void OptimalFill::gatherCandidates() {
 void OptimalFill::commitAgreed() {
   gatherCandidates();
   if (nodes_.empty()) return;
-  // Back along every candidate's sequence until all meet.
-  for (;;) {
-    const auto [low, high] = std::minmax_element(nodes_.begin(), nodes_.end());
-    if (*low == *high) break;
-    const size_t top = *high;
-    const size_t up = unit(top).back;
-    for (size_t& node : nodes_) {
-      if (node == top) node = up;
+  // Back along every candidate's sequence until all meet: the latest line
+  // start goes back to the one before it, and sequences that reach the
+  // same line start go on as one. `nodes_` runs from the latest down.
+  while (nodes_.size() > 1) {
+    const size_t up = unit(nodes_.front()).back;
+    size_t at = 1;
+    while (at < nodes_.size() && nodes_[at] > up) {
+      nodes_[at - 1] = nodes_[at];
+      ++at;
+    }
+    if (at < nodes_.size() && nodes_[at] == up) {
+      nodes_.erase(nodes_.begin() + static_cast<ptrdiff_t>(at - 1));
+    } else {
+      nodes_[at - 1] = up;
     }
   }
   if (nodes_.front() > base_) commit(nodes_.front());
@@ -238,11 +261,11 @@ void OptimalFill::commitBest() {
   if (best == base_) return;
   commit(best);
   // The lines after the committed ones are tried afresh from there.
-  for (size_t at = 1; at < units_.size(); ++at) {
-    units_[at].cost = kUnreached;
-    units_[at].back = kNone;
+  for (size_t at = best + 1; at < count(); ++at) {
+    unit(at).cost = kUnreached;
+    unit(at).back = kNone;
   }
-  next_ = compared_ = best;
+  next_ = compared_ = best + 1;
 }
 
 void OptimalFill::commit(size_t to) {
@@ -253,10 +276,15 @@ void OptimalFill::commit(size_t to) {
     emit(from, *at - 1);
     from = *at;
   }
-  const size_t offset = unit(to).start;
-  units_.erase(units_.begin(),
-               units_.begin() + static_cast<ptrdiff_t>(to - base_));
   base_ = to;
+  // The handed-on units and text go only now and then, for a share of the
+  // buffers' size: moving the rest to the front at every commit costs more.
+  const size_t dropped = base_ - origin_;
+  if (dropped < kCompactAt || dropped < units_.size() / 2) return;
+  const size_t offset = unit(base_).start;
+  units_.erase(units_.begin(),
+               units_.begin() + static_cast<ptrdiff_t>(dropped));
+  origin_ = base_;
   text_.erase(0, offset);
   for (Unit& held : units_) {
     held.start -= offset;
@@ -267,7 +295,7 @@ void OptimalFill::commit(size_t to) {
 }
 
 void OptimalFill::flushHeld() {
-  if (units_.empty()) {
+  if (count() == base_) {
     clear();
     return;
   }

@@ -33,7 +33,7 @@ inline constexpr size_t kOptimalFillHeldWords = 4096;
 /// other than a line's first once the word after it is held: where it
 /// refuses, the word is kept together with the word before, as if there
 /// were no place to break between them.
-class OptimalFill : public ParagraphFill {
+class OptimalFill final : public ParagraphFill {
  public:
   OptimalFill(FillRules rules, LongWords longWords, LineStartCheck check,
               FilledLines* lines);
@@ -43,31 +43,33 @@ class OptimalFill : public ParagraphFill {
   void flush() override;
   void discard() override;
 
-  /// The words held, and the bytes of text: bounded by
+  /// The words held, and the bytes of their text: bounded by
   /// kOptimalFillHeldWords and the words' length, however long the
   /// paragraph.
-  size_t heldWords() const { return units_.size(); }
-  size_t heldBytes() const { return text_.size(); }
+  size_t heldWords() const { return count() - base_; }
+  size_t heldBytes() const {
+    return count() == base_ ? 0 : text_.size() - units_[base_ - origin_].start;
+  }
 
  private:
   // A word, or words that the check keeps together, that a line may start
   // with: the only places the lines break.
   struct Unit {
-    // Its text in `text_`.
-    size_t start;
-    size_t end;
     // Columns from the held text's start to the unit's start and end,
     // tabs counted as one column.
     int64_t startColumn;
     int64_t endColumn;
-    // Tabs in the held text before the unit's start and before its end:
-    // a line holds one when these differ across it.
-    size_t tabsBefore;
-    size_t tabsThrough;
     // The least cost of the lines before a line that starts here, and
     // where the last of those lines starts (an index).
     int64_t cost;
     size_t back;
+    // Its text in `text_`.
+    size_t start;
+    size_t end;
+    // Tabs in the held text before the unit's start and before its end: a
+    // line holds one when these differ across it. Only equality counts.
+    uint32_t tabsBefore;
+    uint32_t tabsThrough;
     // One word, not words kept together.
     bool single;
   };
@@ -75,11 +77,12 @@ class OptimalFill : public ParagraphFill {
   // Cuts the held text into units, the last piece too with `flushing`.
   void parse(bool flushing);
   void addPiece(size_t start, const FillPiece& piece);
-  // Tries the lines from every line start that is settled, and hands on the
-  // lines that every candidate agrees on.
+  // The least costs of the lines before every held unit, and the lines
+  // that every candidate agrees on handed on.
   void advance(bool flushing);
-  // Tries every line from the line start `from` to later line starts.
-  void relax(size_t from, size_t closed);
+  // The least cost of the lines before unit `to`, from every line that
+  // may end before it.
+  void reach(size_t to);
   // The line starts that may still be on the best sequence, in `nodes_`.
   void gatherCandidates();
   void commitAgreed();
@@ -92,8 +95,8 @@ class OptimalFill : public ParagraphFill {
   [[noreturn]] void tooLong(size_t columns);
   void clear();
 
-  Unit& unit(size_t index) { return units_[index - base_]; }
-  size_t count() const { return base_ + units_.size(); }
+  Unit& unit(size_t index) { return units_[index - origin_]; }
+  size_t count() const { return origin_ + units_.size(); }
   bool firstLineAt(size_t index) const { return first_ && index == base_; }
   size_t widthAt(size_t index) const;
   // The widest that a line from a held unit may be.
@@ -117,13 +120,15 @@ class OptimalFill : public ParagraphFill {
   size_t parsed_ = 0;
   size_t lastEnd_ = 0;
   // Tabs in `text_` up to `lastEnd_`.
-  size_t tabs_ = 0;
+  uint32_t tabs_ = 0;
   std::vector<Unit> units_;
-  // The index of `units_[0]`, and of the next line start to try.
+  // The index of `units_[0]`, of the first unit held (those before it are
+  // handed on), and of the next unit whose cost is due.
+  size_t origin_ = 0;
   size_t base_ = 0;
-  size_t next_ = 0;
+  size_t next_ = 1;
   // `next_` when the candidates were last compared.
-  size_t compared_ = 0;
+  size_t compared_ = 1;
   // No line has been handed on since the paragraph's start.
   bool first_ = true;
   std::vector<size_t> nodes_;
