@@ -626,3 +626,40 @@ TEST_F(BatchCommandTest, BuiltProgramAsASubprocess) {
 
 }  // namespace
 }  // namespace lf
+
+namespace lf {
+namespace {
+
+class BatchLayoutTest : public BatchCommandTest {};
+
+// A margin wider than the PC layout's is the host layout's alone: refused
+// as bad usage once a PC text has chosen the PC layout, taken for a host
+// text.
+TEST_F(BatchLayoutTest, WideMarginsAreTheHostLayouts) {
+  dir.write("pc.txt", "a b\r\nc\r\n");
+  dir.write("host.txt", "a b\nc\n");
+  BatchRun pc = run({"-w", "300", path("pc.txt")});
+  EXPECT_EQ(pc.status, 64);
+  EXPECT_EQ(pc.out, "");
+  EXPECT_NE(pc.err.find("takes a margin from 2 to 255, not 300"),
+            std::string::npos)
+      << pc.err;
+  BatchRun host = run({"-w", "300", path("host.txt")});
+  EXPECT_EQ(host.status, 0) << host.err;
+  EXPECT_EQ(host.out, "a b c\n");
+  BatchRun asked = run({"-w", "300", "--layout=host", path("pc.txt")});
+  EXPECT_EQ(asked.status, 0) << asked.err;
+  EXPECT_EQ(asked.out, "a b c\r\n");
+}
+
+// fmt's -WIDTH, and -g choosing the optimal fill.
+TEST_F(BatchLayoutTest, FmtsSpellingsWork) {
+  dir.write("in.txt", "aaa bb cc ddddd\n");
+  EXPECT_EQ(run({"-6", path("in.txt")}).out, "aaa bb\ncc\nddddd\n");
+  EXPECT_EQ(run({"-6", "-g", "6", path("in.txt")}).out, "aaa\nbb cc\nddddd\n");
+  EXPECT_EQ(run({"-6", "-g", "6", "--fill=greedy", path("in.txt")}).out,
+            "aaa bb\ncc\nddddd\n");
+}
+
+}  // namespace
+}  // namespace lf

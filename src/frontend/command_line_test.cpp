@@ -222,6 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase{"Margin1", {"-m", "1"}, kMarginTakes + "\"1\""},
         ErrorCase{"Margin10001", {"-m10001"}, kMarginTakes + "\"10001\""},
+        ErrorCase{"MarkedModeInTheHostLayout",
+                  {"-P", "--layout=host"},
+                  "-P/--pagefitter needs the PC layout, not --layout=host"},
+        ErrorCase{"MarkedModeWiderThanThePcLayout",
+                  {"-P", "-w", "300"},
+                  "the PC layout takes a margin from 2 to 255, not 300"},
+        ErrorCase{"PcLayoutWiderThanItTakes",
+                  {"--layout=pc", "-300"},
+                  "the PC layout takes a margin from 2 to 255, not 300"},
+        ErrorCase{"GoalWiderThanTheMargin",
+                  {"-w", "20", "-g", "30"},
+                  "-g/--goal takes a width no greater than the margin 20"},
         ErrorCase{"MarginHuge",
                   {"-m", "99999999999"},
                   kMarginTakes + "\"99999999999\""},
@@ -279,9 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownShort", {"-x"}, "unknown option -x"},
         ErrorCase{"UnknownInCluster", {"-Px"}, "unknown option -x"},
         ErrorCase{"UnknownLong", {"--soundx=off"}, "unknown option --soundx"},
-        ErrorCase{"Ambiguous",
-                  {"--l=lf"},
-                  "option --l is ambiguous: --long-words or --layout or --line-ends"},
+        ErrorCase{
+            "Ambiguous",
+            {"--l=lf"},
+            "option --l is ambiguous: --long-words or --layout or --line-ends"},
         ErrorCase{
             "TooManyNames", {"a", "b", "-P", "c"}, "too many arguments: c"}),
     [](const testing::TestParamInfo<ErrorCase>& info) {

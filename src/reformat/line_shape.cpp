@@ -151,6 +151,7 @@ bool startsWithWordCharacter(std::string_view text) {
 }  // namespace
 
 size_t blankColumns(std::string_view blanks, size_t column) {
+  if (blanks.find('\t') == std::string_view::npos) return blanks.size();
   size_t at = column;
   for (char c : blanks) at = c == '\t' ? (at / 8 + 1) * 8 : at + 1;
   return at - column;
@@ -182,18 +183,20 @@ size_t trailingWhiteSpace(std::string_view text, bool utf8) {
 
 LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
   LineShape shape;
-  // Most lines of prose begin with a letter: text with no prefix, no
-  // indentation and no item, unless a letter and ")" enumerate.
+  const size_t lead = leadingBlanks(line);
+  // Most lines of prose begin with a letter after their indentation: text
+  // with no prefix and no item, unless a letter and ")" enumerate.
   if (rules.prefix.empty() && !rules.inBlockComment &&
-      startsWithWordCharacter(line)) {
+      startsWithWordCharacter(line.substr(lead))) {
     shape.kind = LineKind::Text;
     shape.key = line.substr(0, 0);
-    shape.indent = shape.key;
-    shape.item = shape.key;
-    shape.text = line.substr(0, line.size() - trailingWhiteSpace(line, true));
+    shape.indent = line.substr(0, lead);
+    shape.indentColumns = blankColumns(shape.indent, 0);
+    shape.item = line.substr(lead, 0);
+    shape.text = line.substr(lead);
+    shape.text.remove_suffix(trailingWhiteSpace(shape.text, true));
     return shape;
   }
-  const size_t lead = leadingBlanks(line);
   std::string_view rest = line.substr(lead);
   size_t keyLength = 0;
   if (!rules.prefix.empty()) {
