@@ -86,11 +86,17 @@ CharProperties propertiesOf(Unit unit) {
 
 bool isWide(Unit unit) { return unit.code >= 0 && propertiesOf(unit).wide(); }
 
-size_t columnsOf(Unit unit) {
-  if (unit.code < 0) return unit.size;
+// Whether the place right after `unit` may be one to cut that is not a
+// blank: after a wide character, or after a zero width space, which is
+// there to mark a place to break.
+bool endsPlace(Unit unit) {
+  if (unit.code < 0) return false;
   const CharProperties properties = propertiesOf(unit);
-  if (properties.wide()) return 2;
-  return properties.zeroWidthMark() ? 0 : 1;
+  return properties.wide() || properties.lineBreak() == LineBreakClass::ZW;
+}
+
+size_t columnsOf(Unit unit) {
+  return unit.code < 0 ? unit.size : propertiesOf(unit).columns();
 }
 
 bool isTrimByte(char c) {
@@ -104,12 +110,69 @@ bool isTrim(Unit unit) {
   return unit.code <= 0x9F || propertiesOf(unit).whiteSpace();
 }
 
-// Whether the character at `at` joins the blank before it into one
-// grapheme, so that the blank is no place to cut.
-bool extendsBlank(std::string_view text, size_t at) {
-  if (at >= text.size() || isAscii(text[at])) return false;
-  const Unit unit = unitAt(text, at);
-  return unit.code >= 0 && propertiesOf(unit).graphemeExtend();
+// The start of `text` up to about `end` that the breaking rules are shown,
+// never cut inside a character: a cut character would show its first
+// bytes as ill-formed.
+std::string_view window(std::string_view text, size_t end) {
+  end = std::min(end, text.size());
+  for (int back = 0; back < 3 && end < text.size() &&
+                     isTrailByte(static_cast<uint8_t>(text[end]));
+       ++back) {
+    --end;
+  }
+  return text.substr(0, end);
+}
+
+// Whether the breaking rules allow a break at `at`, shown only the text up
+// to a few dozen bytes past it, so that a place costs the same however long
+// the rest of the paragraph is.
+bool breaksAt(std::string_view text, size_t at) {
+  return isLineBreak(window(text, at + kLookAhead), at);
+}
+
+bool isAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9');
+}
+
+// A run of blanks: [start, end).
+struct Blanks {
+  size_t start;
+  size_t end;
+};
+
+Blanks blanksAround(std::string_view text, size_t at) {
+  Blanks blanks{at, at + 1};
+  while (blanks.start > 0 && text[blanks.start - 1] == ' ') --blanks.start;
+  while (blanks.end < text.size() && text[blanks.end] == ' ') ++blanks.end;
+  return blanks;
+}
+
+// The last blank of `blanks` that is a place to cut, if any is: the line
+// may break after the run (no closing punctuation, exclamation, infix
+// separator or joiner after it, no opening punctuation before it, ...),
+// and the blank is not one that the character after it joins into one
+// grapheme, which the cut would split.
+std::optional<size_t> lastCutOf(std::string_view text, Blanks blanks) {
+  size_t last = blanks.end - 1;
+  if (blanks.end < text.size()) {
+    const char next = text[blanks.end];
+    // Most blanks stand between words: letters or digits after them, and
+    // before them none of the punctuation that opens.
+    const char before = blanks.start > 0 ? text[blanks.start - 1] : 'a';
+    const bool plain = isAsciiLetterOrDigit(next) && before > ' ' &&
+                       before < 127 && before != '(' && before != '[' &&
+                       before != '{';
+    if (!plain) {
+      if (!breaksAt(text, blanks.end)) return std::nullopt;
+      if (const Unit unit = unitAt(text, blanks.end);
+          unit.code >= 0 && propertiesOf(unit).graphemeExtend()) {
+        if (last == blanks.start) return std::nullopt;
+        --last;
+      }
+    }
+  }
+  return last;
 }
 
 // The last blank before `end` that is a place to cut.
@@ -119,8 +182,11 @@ std::optional<size_t> lastBlankBefore(std::string_view text, size_t end) {
     if (blank == nullptr) return std::nullopt;
     const size_t at =
         static_cast<size_t>(static_cast<const char*>(blank) - text.data());
-    if (!extendsBlank(text, at + 1)) return at;
-    end = at;
+    const Blanks blanks = blanksAround(text, at);
+    if (const std::optional<size_t> last = lastCutOf(text, blanks)) {
+      return std::min(*last, at);
+    }
+    end = blanks.start;
   }
   return std::nullopt;
 }
@@ -128,24 +194,28 @@ std::optional<size_t> lastBlankBefore(std::string_view text, size_t end) {
 // The first blank after offset 0 that is a place to cut, or the size of
 // `text`.
 size_t firstBlankAfterStart(std::string_view text) {
-  size_t from = 1;
+  size_t from = 0;
   while (from < text.size()) {
     const void* blank = memchr(text.data() + from, ' ', text.size() - from);
     if (blank == nullptr) break;
     const size_t at =
         static_cast<size_t>(static_cast<const char*>(blank) - text.data());
-    if (!extendsBlank(text, at + 1)) return at;
-    from = at + 1;
+    const Blanks blanks = blanksAround(text, at);
+    const std::optional<size_t> last = lastCutOf(text, blanks);
+    const size_t first = std::max<size_t>(blanks.start, 1);
+    if (last && first <= *last) return first;
+    from = blanks.end;
   }
   return text.size();
 }
 
 // The longest start of a text that is at most `margin` columns wide: its
-// end in bytes, and whether a wide character stands in it or right after
-// it, where a place to cut next to it may be.
+// end in bytes, and whether a wide character or a zero width space stands
+// in it or a wide character right after it, where a place to cut other
+// than a blank may be.
 struct Prefix {
   size_t end = 0;
-  bool wide = false;
+  bool places = false;
 };
 
 Prefix prefixWithin(std::string_view text, size_t margin) {
@@ -159,37 +229,33 @@ Prefix prefixWithin(std::string_view text, size_t margin) {
     width += run;
     if (at == text.size() || isAscii(text[at])) break;
     const Unit unit = unitAt(text, at);
-    const size_t columns = columnsOf(unit);
-    // Two columns are a wide character, or two invalid bytes.
-    if (columns == 2 && unit.code >= 0) prefix.wide = true;
-    if (columns > margin - width) break;
-    width += columns;
+    if (unit.code < 0) {
+      // Each byte of an ill-formed sequence is a column.
+      if (unit.size > margin - width) break;
+      width += unit.size;
+    } else {
+      const CharProperties properties = propertiesOf(unit);
+      if (properties.wide() || properties.lineBreak() == LineBreakClass::ZW) {
+        prefix.places = true;
+      }
+      const size_t columns = properties.columns();
+      if (columns > margin - width) break;
+      width += columns;
+    }
     at += unit.size;
   }
   return prefix;
 }
 
 // Whether a place where the breaking rules allow a break is one to use: a
-// wide character stands just before it or just at it. The place right
-// after a blank is the blank's own: cutting there would leave the blank at
-// the end of the line, or lose it where the pieces of a line meet.
-bool nextToWide(std::string_view text, size_t at) {
+// wide character stands just before it or just at it, or a zero width
+// space just before it. The place right after a blank is the blank's own:
+// cutting there would leave the blank at the end of the line, or lose it
+// where the pieces of a line meet.
+bool isPlaceToAsk(std::string_view text, size_t at) {
   if (at > 0 && text[at - 1] == ' ') return false;
   return (at < text.size() && !isAscii(text[at]) && isWide(unitAt(text, at))) ||
-         (at > 0 && !isAscii(text[at - 1]) && isWide(unitBefore(text, at)));
-}
-
-// The start of `text` up to about `end` that the breaking rules are shown,
-// never cut inside a character: a cut character would show its first
-// bytes as ill-formed.
-std::string_view window(std::string_view text, size_t end) {
-  end = std::min(end, text.size());
-  for (int back = 0; back < 3 && end < text.size() &&
-                     isTrailByte(static_cast<uint8_t>(text[end]));
-       ++back) {
-    --end;
-  }
-  return text.substr(0, end);
+         (at > 0 && !isAscii(text[at - 1]) && endsPlace(unitBefore(text, at)));
 }
 
 }  // namespace
@@ -264,34 +330,33 @@ std::optional<size_t> Utf8Rules::findBreak(std::string_view text,
   // A blank at the prefix's end still qualifies: the text before it fits.
   std::optional<size_t> cut =
       lastBlankBefore(text, std::min(prefix.end + 1, text.size()));
-  if (!prefix.wide) return cut;
-  const std::string_view shown = window(text, prefix.end + kLookAhead);
+  if (!prefix.places) return cut;
   const size_t after = cut.value_or(0);
-  // The last place up to the prefix's end; the window's end is the end of
-  // the window only, not a place of the text.
+  // The last place up to the prefix's end; the text's end is no place.
   size_t at = prefix.end;
-  if (at == shown.size() && at > 0) at -= unitBefore(text, at).size;
+  if (at == text.size() && at > 0) at -= unitBefore(text, at).size;
   for (; at > after; at -= unitBefore(text, at).size) {
-    if (nextToWide(text, at) && isLineBreak(shown, at)) return at;
+    if (isPlaceToAsk(text, at) && breaksAt(text, at)) return at;
   }
   return cut;
 }
 
 size_t Utf8Rules::firstWordEnd(std::string_view text) {
   const size_t blank = firstBlankAfterStart(text);
-  const std::string_view shown = window(text, blank + kLookAhead);
   // A place of the breaking rules next to a wide character is the start or
-  // the end of one; the first such place before the blank wins.
+  // the end of one, and after a zero width space its end; the first such
+  // place before the blank wins.
   size_t at = 0;
   while (at < blank) {
     at += asciiRun(text, at, blank - at);
     if (at == blank) break;
     const Unit unit = unitAt(text, at);
-    if (isWide(unit)) {
-      if (at > 0 && text[at - 1] != ' ' && isLineBreak(shown, at)) return at;
-      if (at + unit.size < blank && isLineBreak(shown, at + unit.size)) {
-        return at + unit.size;
-      }
+    if (isWide(unit) && at > 0 && text[at - 1] != ' ' && breaksAt(text, at)) {
+      return at;
+    }
+    if (endsPlace(unit) && at + unit.size < blank &&
+        breaksAt(text, at + unit.size)) {
+      return at + unit.size;
     }
     at += unit.size;
   }
@@ -300,8 +365,8 @@ size_t Utf8Rules::firstWordEnd(std::string_view text) {
 
 size_t Utf8Rules::lastCut(std::string_view text) {
   const std::optional<size_t> blank = lastBlankBefore(text, text.size());
-  // Only a wide character after the last blank can give a later place; the
-  // place right after the blank is the blank's own.
+  // Only a wide character or a zero width space after the last blank to cut
+  // at can give a later place; the place right after that blank is its own.
   const size_t floor = blank ? *blank + 1 : 0;
   size_t end = text.size();
   while (end > floor) {
@@ -309,10 +374,12 @@ size_t Utf8Rules::lastCut(std::string_view text) {
     if (end <= floor) break;
     const Unit unit = unitBefore(text, end);
     const size_t start = end - unit.size;
-    if (isWide(unit)) {
-      // The rules read only the characters near each place asked about.
-      if (end < text.size() && isLineBreak(text, end)) return end;
-      if (start > floor && isLineBreak(text, start)) return start;
+    if (end < text.size() && endsPlace(unit) && breaksAt(text, end)) {
+      return end;
+    }
+    if (isWide(unit) && start > floor && text[start - 1] != ' ' &&
+        breaksAt(text, start)) {
+      return start;
     }
     end = start;
   }
