@@ -100,6 +100,8 @@ uint16_t propertiesOf(UChar32 code) {
   };
   const bool wide = width == U_EA_WIDE || width == U_EA_FULLWIDTH;
   set(wide, CharProperties::kWide);
+  set(wide || u_getIntPropertyValue(code, UCHAR_LINE_BREAK) == U_LB_ZWSPACE,
+      CharProperties::kMarksPlaces);
   bits |= static_cast<uint16_t>(columnsOf(code, wide)
                                 << CharProperties::kColumnsShift);
   set(u_hasBinaryProperty(code, UCHAR_WHITE_SPACE),

@@ -58,6 +58,7 @@ class CharProperties {
  public:
   static constexpr uint16_t kLineBreakMask = 0x3F;
   static constexpr uint16_t kWide = 1 << 6;
+  static constexpr uint16_t kMarksPlaces = 1 << 7;
   static constexpr uint16_t kWhiteSpace = 1 << 8;
   static constexpr uint16_t kGraphemeExtend = 1 << 9;
   static constexpr uint16_t kEastAsianFullWideOrHalf = 1 << 10;
@@ -75,6 +76,9 @@ class CharProperties {
   /// East_Asian_Width Wide or Fullwidth, the characters next to which the
   /// text rules look for places to break.
   constexpr bool wide() const { return has(kWide); }
+  /// Wide, or the zero width space (Line_Break ZW): a character next to
+  /// which the text rules look for places to break other than blanks.
+  constexpr bool marksPlaces() const { return has(kMarksPlaces); }
   /// The display columns: 0 for a character that shows nothing of its own
   /// (combining marks Mn and Me, format characters Cf, default ignorable
   /// code points, the medial and final Hangul jamo U+1160-U+11FF and

@@ -24,6 +24,9 @@ TEST(UnicodePropertiesTest, EveryCodePointAsIcu) {
         static_cast<int>(ours.lineBreak()) ==
             u_getIntPropertyValue(c, UCHAR_LINE_BREAK) &&
         ours.wide() == (width == U_EA_WIDE || width == U_EA_FULLWIDTH) &&
+        ours.marksPlaces() ==
+            (ours.wide() ||
+             u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_ZWSPACE) &&
         ours.eastAsianFullWideOrHalf() ==
             (width == U_EA_WIDE || width == U_EA_FULLWIDTH ||
              width == U_EA_HALFWIDTH) &&

@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "console/line_breaks.h"
 #include "console/unicode_properties.h"
@@ -90,9 +92,7 @@ bool isWide(Unit unit) { return unit.code >= 0 && propertiesOf(unit).wide(); }
 // blank: after a wide character, or after a zero width space, which is
 // there to mark a place to break.
 bool endsPlace(Unit unit) {
-  if (unit.code < 0) return false;
-  const CharProperties properties = propertiesOf(unit);
-  return properties.wide() || properties.lineBreak() == LineBreakClass::ZW;
+  return unit.code >= 0 && propertiesOf(unit).marksPlaces();
 }
 
 size_t columnsOf(Unit unit) {
@@ -130,9 +130,75 @@ bool breaksAt(std::string_view text, size_t at) {
   return isLineBreak(window(text, at + kLookAhead), at);
 }
 
-bool isAsciiLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9');
+// What the bytes next to a run of blanks tell without the breaking rules:
+// the line may always break after blanks that stand between a byte that
+// may come before them and one that may come after them.
+constexpr uint8_t kMayFollowBlanks = 1;
+constexpr uint8_t kMayPrecedeBlanks = 2;
+
+// After blanks: letters, digits and the ASCII symbols that no rule keeps
+// from starting a line after blanks (not closing punctuation, "!", "?",
+// the infix separators, "/", opening punctuation after a quotation mark).
+// Before them: printable ASCII but opening punctuation.
+constexpr std::array<uint8_t, 256> kBlankNeighbours = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = '!'; c <= '~'; ++c) table[c] = kMayPrecedeBlanks;
+  for (char c : std::string_view("([{")) table[static_cast<uint8_t>(c)] = 0;
+  for (int c = '0'; c <= '9'; ++c) table[c] |= kMayFollowBlanks;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] |= kMayFollowBlanks;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kMayFollowBlanks;
+  for (char c : std::string_view("\"#$%&'*+-<=>@\\^_`|~")) {
+    table[static_cast<uint8_t>(c)] |= kMayFollowBlanks;
+  }
+  return table;
+}();
+
+// The classes that may follow blanks whatever stands before them, and
+// those that no rule keeps from coming before blanks that one of the
+// first kind follows: no opening punctuation, and nothing whose class its
+// combining marks and their base decide.
+constexpr uint64_t classSet(std::initializer_list<LineBreakClass> classes) {
+  uint64_t set = 0;
+  for (LineBreakClass c : classes) set |= uint64_t{1} << static_cast<int>(c);
+  return set;
+}
+using LB = LineBreakClass;
+constexpr uint64_t kFollowBlanks =
+    classSet({LB::AL, LB::HL, LB::NU, LB::ID, LB::EB, LB::EM, LB::H2,
+              LB::H3, LB::JL, LB::JV, LB::JT, LB::PR, LB::PO, LB::QU,
+              LB::HY, LB::BA, LB::BB, LB::GL, LB::IN, LB::AI});
+constexpr uint64_t kNeverPrecedeBlanks =
+    classSet({LB::OP, LB::CM, LB::ZWJ, LB::SA, LB::XX, LB::SG});
+
+bool inSet(uint64_t set, LineBreakClass c) {
+  return ((set >> static_cast<int>(c)) & 1) != 0;
+}
+
+// Whether the characters before `start` and at `end` alone let the line
+// break after the blanks between them, which holds for most blanks of a
+// text; the character after them must also not join the last blank into
+// one grapheme.
+bool plainBlanks(std::string_view text, size_t start, size_t end) {
+  if (start == 0 || end >= text.size()) return false;
+  const uint8_t next = static_cast<uint8_t>(text[end]);
+  if (next < 0x80) {
+    if ((kBlankNeighbours[next] & kMayFollowBlanks) == 0) return false;
+  } else {
+    const Unit unit = unitAt(text, end);
+    if (unit.code < 0) return false;
+    const CharProperties properties = propertiesOf(unit);
+    if (!inSet(kFollowBlanks, properties.lineBreak()) ||
+        properties.graphemeExtend()) {
+      return false;
+    }
+  }
+  const uint8_t before = static_cast<uint8_t>(text[start - 1]);
+  if (before < 0x80) {
+    return (kBlankNeighbours[before] & kMayPrecedeBlanks) != 0;
+  }
+  const Unit unit = unitBefore(text, start);
+  return unit.code >= 0 &&
+         !inSet(kNeverPrecedeBlanks, propertiesOf(unit).lineBreak());
 }
 
 // A run of blanks: [start, end).
@@ -148,47 +214,45 @@ Blanks blanksAround(std::string_view text, size_t at) {
   return blanks;
 }
 
+// No blank to cut at. Plain offsets rather than optional ones: the hot
+// path keeps them in registers.
+constexpr size_t kNoBlank = std::string_view::npos;
+
 // The last blank of `blanks` that is a place to cut, if any is: the line
 // may break after the run (no closing punctuation, exclamation, infix
 // separator or joiner after it, no opening punctuation before it, ...),
 // and the blank is not one that the character after it joins into one
 // grapheme, which the cut would split.
-std::optional<size_t> lastCutOf(std::string_view text, Blanks blanks) {
+size_t lastCutOf(std::string_view text, Blanks blanks) {
   size_t last = blanks.end - 1;
-  if (blanks.end < text.size()) {
-    const char next = text[blanks.end];
-    // Most blanks stand between words: letters or digits after them, and
-    // before them none of the punctuation that opens.
-    const char before = blanks.start > 0 ? text[blanks.start - 1] : 'a';
-    const bool plain = isAsciiLetterOrDigit(next) && before > ' ' &&
-                       before < 127 && before != '(' && before != '[' &&
-                       before != '{';
-    if (!plain) {
-      if (!breaksAt(text, blanks.end)) return std::nullopt;
-      if (const Unit unit = unitAt(text, blanks.end);
-          unit.code >= 0 && propertiesOf(unit).graphemeExtend()) {
-        if (last == blanks.start) return std::nullopt;
-        --last;
-      }
+  if (blanks.end < text.size() &&
+      !plainBlanks(text, blanks.start, blanks.end)) {
+    if (!breaksAt(text, blanks.end)) return kNoBlank;
+    if (const Unit unit = unitAt(text, blanks.end);
+        unit.code >= 0 && propertiesOf(unit).graphemeExtend()) {
+      if (last == blanks.start) return kNoBlank;
+      --last;
     }
   }
   return last;
 }
 
-// The last blank before `end` that is a place to cut.
-std::optional<size_t> lastBlankBefore(std::string_view text, size_t end) {
+// The last blank before `end` that is a place to cut, or kNoBlank.
+size_t lastBlankBefore(std::string_view text, size_t end) {
   while (end > 0) {
     const void* blank = memrchr(text.data(), ' ', end);
-    if (blank == nullptr) return std::nullopt;
+    if (blank == nullptr) return kNoBlank;
     const size_t at =
         static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+    // Most blanks stand alone between words.
+    if (plainBlanks(text, at, at + 1)) return at;
     const Blanks blanks = blanksAround(text, at);
-    if (const std::optional<size_t> last = lastCutOf(text, blanks)) {
-      return std::min(*last, at);
+    if (const size_t last = lastCutOf(text, blanks); last != kNoBlank) {
+      return std::min(last, at);
     }
     end = blanks.start;
   }
-  return std::nullopt;
+  return kNoBlank;
 }
 
 // The first blank after offset 0 that is a place to cut, or the size of
@@ -201,9 +265,9 @@ size_t firstBlankAfterStart(std::string_view text) {
     const size_t at =
         static_cast<size_t>(static_cast<const char*>(blank) - text.data());
     const Blanks blanks = blanksAround(text, at);
-    const std::optional<size_t> last = lastCutOf(text, blanks);
+    const size_t last = lastCutOf(text, blanks);
     const size_t first = std::max<size_t>(blanks.start, 1);
-    if (last && first <= *last) return first;
+    if (last != kNoBlank && first <= last) return first;
     from = blanks.end;
   }
   return text.size();
@@ -229,19 +293,15 @@ Prefix prefixWithin(std::string_view text, size_t margin) {
     width += run;
     if (at == text.size() || isAscii(text[at])) break;
     const Unit unit = unitAt(text, at);
-    if (unit.code < 0) {
-      // Each byte of an ill-formed sequence is a column.
-      if (unit.size > margin - width) break;
-      width += unit.size;
-    } else {
+    // Each byte of an ill-formed sequence is a column.
+    size_t columns = unit.size;
+    if (unit.code >= 0) {
       const CharProperties properties = propertiesOf(unit);
-      if (properties.wide() || properties.lineBreak() == LineBreakClass::ZW) {
-        prefix.places = true;
-      }
-      const size_t columns = properties.columns();
-      if (columns > margin - width) break;
-      width += columns;
+      columns = properties.columns();
+      prefix.places |= properties.marksPlaces();
     }
+    if (columns > margin - width) break;
+    width += columns;
     at += unit.size;
   }
   return prefix;
@@ -328,17 +388,20 @@ std::optional<size_t> Utf8Rules::findBreak(std::string_view text,
                                            size_t margin) {
   const Prefix prefix = prefixWithin(text, margin);
   // A blank at the prefix's end still qualifies: the text before it fits.
-  std::optional<size_t> cut =
-      lastBlankBefore(text, std::min(prefix.end + 1, text.size()));
-  if (!prefix.places) return cut;
-  const size_t after = cut.value_or(0);
-  // The last place up to the prefix's end; the text's end is no place.
-  size_t at = prefix.end;
-  if (at == text.size() && at > 0) at -= unitBefore(text, at).size;
-  for (; at > after; at -= unitBefore(text, at).size) {
-    if (isPlaceToAsk(text, at) && breaksAt(text, at)) return at;
+  size_t cut = lastBlankBefore(text, std::min(prefix.end + 1, text.size()));
+  if (prefix.places) {
+    const size_t after = cut == kNoBlank ? 0 : cut;
+    // The last place up to the prefix's end; the text's end is no place.
+    size_t at = prefix.end;
+    if (at == text.size() && at > 0) at -= unitBefore(text, at).size;
+    for (; at > after; at -= unitBefore(text, at).size) {
+      if (isPlaceToAsk(text, at) && breaksAt(text, at)) {
+        cut = at;
+        break;
+      }
+    }
   }
-  return cut;
+  return cut == kNoBlank ? std::nullopt : std::optional<size_t>(cut);
 }
 
 size_t Utf8Rules::firstWordEnd(std::string_view text) {
@@ -364,10 +427,10 @@ size_t Utf8Rules::firstWordEnd(std::string_view text) {
 }
 
 size_t Utf8Rules::lastCut(std::string_view text) {
-  const std::optional<size_t> blank = lastBlankBefore(text, text.size());
+  const size_t blank = lastBlankBefore(text, text.size());
   // Only a wide character or a zero width space after the last blank to cut
   // at can give a later place; the place right after that blank is its own.
-  const size_t floor = blank ? *blank + 1 : 0;
+  const size_t floor = blank == kNoBlank ? 0 : blank + 1;
   size_t end = text.size();
   while (end > floor) {
     end -= asciiRunBefore(text, end, end - floor);
@@ -383,7 +446,7 @@ size_t Utf8Rules::lastCut(std::string_view text) {
     }
     end = start;
   }
-  return blank.value_or(0);
+  return blank == kNoBlank ? 0 : blank;
 }
 
 }  // namespace lf
