@@ -174,6 +174,15 @@ bool inSet(uint64_t set, LineBreakClass c) {
   return ((set >> static_cast<int>(c)) & 1) != 0;
 }
 
+// Whether `lead` and the byte after it are a character of U+00C0 to
+// U+02FF, the accented Latin letters, IPA and modifier letters: letters,
+// ambiguous signs and modifiers that break before them, which may stand
+// on either side of blanks. A lead byte that is never a trail byte, with
+// one trail byte, is always such a character.
+bool isLatinLetter(uint8_t lead, uint8_t trail) {
+  return lead >= 0xC3 && lead <= 0xCB && isTrailByte(trail);
+}
+
 // Whether the characters before `start` and at `end` alone let the line
 // break after the blanks between them, which holds for most blanks of a
 // text; the character after them must also not join the last blank into
@@ -183,7 +192,8 @@ bool plainBlanks(std::string_view text, size_t start, size_t end) {
   const uint8_t next = static_cast<uint8_t>(text[end]);
   if (next < 0x80) {
     if ((kBlankNeighbours[next] & kMayFollowBlanks) == 0) return false;
-  } else {
+  } else if (end + 1 == text.size() ||
+             !isLatinLetter(next, static_cast<uint8_t>(text[end + 1]))) {
     const Unit unit = unitAt(text, end);
     if (unit.code < 0) return false;
     const CharProperties properties = propertiesOf(unit);
@@ -195,6 +205,10 @@ bool plainBlanks(std::string_view text, size_t start, size_t end) {
   const uint8_t before = static_cast<uint8_t>(text[start - 1]);
   if (before < 0x80) {
     return (kBlankNeighbours[before] & kMayPrecedeBlanks) != 0;
+  }
+  if (start >= 2 &&
+      isLatinLetter(static_cast<uint8_t>(text[start - 2]), before)) {
+    return true;
   }
   const Unit unit = unitBefore(text, start);
   return unit.code >= 0 &&
@@ -298,7 +312,7 @@ Prefix prefixWithin(std::string_view text, size_t margin) {
     if (unit.code >= 0) {
       const CharProperties properties = propertiesOf(unit);
       columns = properties.columns();
-      prefix.places |= properties.marksPlaces();
+      if (properties.marksPlaces()) prefix.places = true;
     }
     if (columns > margin - width) break;
     width += columns;

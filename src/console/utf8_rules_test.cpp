@@ -349,10 +349,11 @@ std::set<size_t> icuPlaces(IcuLineBreaks& icu, std::string_view text) {
 
 TEST(Utf8RulesTest, FindBreakAtEveryMarginAsIcu) {
   const std::string_view fragments[] = {
-      " ",      "  ",     "a",    "bc", "?",      "!",  ")",      "(",
-      ":",      "«",      "»",    ".",  "5",      "-",  "中",     "！",
-      "（",     "）",     "。",   "「", "😀",      "ッ", "\u0301", "\u200B",
-      "\u2060", "\u200D", "\xFF", "é",  "\u034F", "ア", "\u00A0"};
+      " ",      "  ",     "a",      "bc",     "?",      "!",    ")",
+      "(",      ":",      "«",      "»",      ".",      "5",    "-",
+      "中",     "！",     "（",     "）",     "。",     "「",   "😀",
+      "ッ",     "\u0301", "\u200B", "\u2060", "\u200D", "\xFF", "é",
+      "\u034F", "ア",     "\u00A0", "×",      "\u02C8", "ɐ"};
   std::mt19937 random(17);
   std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);
   Utf8Rules rules;
