@@ -67,6 +67,29 @@ LINEFITTER_SAME_CLASS(ZWJ, ZWJ);
 static_assert(U_LB_COUNT - 1 <= CharProperties::kLineBreakMask);
 #undef LINEFITTER_SAME_CLASS
 
+// The columns a terminal gives `code`: none for the characters that show
+// nothing of their own, two for East Asian wide and fullwidth ones.
+unsigned columnsOf(UChar32 code, bool wide) {
+  const int8_t category = u_charType(code);
+  const bool invisible =
+      category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
+      category == U_FORMAT_CHAR ||
+      u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+      // The medial vowels and final consonants of a Hangul syllable spelt
+      // in jamo: the leading consonant carries the syllable's columns.
+      (code >= 0x1160 && code <= 0x11FF) || (code >= 0xD7B0 && code <= 0xD7FF);
+  // Still shown: the soft hyphen, drawn as a hyphen by the terminals; the
+  // marks that span the digits after them (the Arabic number sign); and
+  // the leading consonant filler, which stands for a syllable's first
+  // consonant.
+  const bool shown =
+      code == 0x00AD ||
+      u_hasBinaryProperty(code, UCHAR_PREPENDED_CONCATENATION_MARK) ||
+      u_getIntPropertyValue(code, UCHAR_LINE_BREAK) == U_LB_JL;
+  if (invisible && !shown) return 0;
+  return wide ? 2 : 1;
+}
+
 uint16_t propertiesOf(UChar32 code) {
   const int width = u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH);
   const int8_t category = u_charType(code);
@@ -75,9 +98,12 @@ uint16_t propertiesOf(UChar32 code) {
   const auto set = [&bits](bool on, uint16_t bit) {
     if (on) bits |= bit;
   };
-  set(width == U_EA_WIDE || width == U_EA_FULLWIDTH, CharProperties::kWide);
-  set(category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK,
-      CharProperties::kZeroWidthMark);
+  const bool wide = width == U_EA_WIDE || width == U_EA_FULLWIDTH;
+  set(wide, CharProperties::kWide);
+  set(wide || u_getIntPropertyValue(code, UCHAR_LINE_BREAK) == U_LB_ZWSPACE,
+      CharProperties::kMarksPlaces);
+  bits |= static_cast<uint16_t>(columnsOf(code, wide)
+                                << CharProperties::kColumnsShift);
   set(u_hasBinaryProperty(code, UCHAR_WHITE_SPACE),
       CharProperties::kWhiteSpace);
   set(u_hasBinaryProperty(code, UCHAR_GRAPHEME_EXTEND),

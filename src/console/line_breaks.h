@@ -16,8 +16,9 @@ namespace lf {
 /// `at` only over combining marks and a number's opening punctuation or
 /// separator. Within a run of complex-context letters (Thai, Lao, Khmer,
 /// Myanmar) ICU also breaks between the words its dictionaries find; these
-/// rules do not, and the text rules never ask there: they ask only next to
-/// East Asian wide characters.
+/// rules do not, and the text rules never ask there: they ask only after a
+/// run of blanks, next to East Asian wide characters and after a zero
+/// width space.
 bool isLineBreak(std::string_view text, size_t at);
 
 }  // namespace lf

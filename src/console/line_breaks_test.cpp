@@ -80,6 +80,31 @@ TEST(LineBreaksTest, HandPickedPlacesAsIcu) {
       "中\u0E01\u0E34中",
       "中\u05D0-中",
       "中\r\n文",
+      // Blanks: no break before closing punctuation, "!", "?", an infix
+      // separator, a joiner; none after opening punctuation.
+      "Bonjour ? Oui ! Il dit : « fin » ; (voir ) [ fin ] .",
+      "a . b .5 c , 5 d ; e",
+      "( a [ b { c",
+      "a ) b ] c } d",
+      "a / b",
+      "a - b -5 c",
+      "a \u2060b \u200Bc \u00A0d",
+      "a \u0301b",
+      "a \u200Db",
+      "“ a ” ‘ b ’ \" c \"",
+      "\" ( a",
+      "中 ！ 中 ？ 中 （ 中 ） 中",
+      "中 。 中 、 中 」 中 「 中",
+      ") ぁ ） ー",
+      "— — a",
+      "a  \t b",
+      "a \u3000 b",
+      "$ 5 % 5 ￥ 5",
+      "\u200B a \u200B",
+      "a\u200Bb\u200B\u200Bc",
+      "中 \xFF a \xE4\xB8 b",
+      "  a",
+      "a  ",
   };
   IcuLineBreaks icu;
   for (const char* text : cases) {
@@ -126,7 +151,7 @@ TEST(LineBreaksTest, RandomTextAsIcu) {
   for (int round = 0; round < 200000; ++round) {
     std::string text;
     for (int i = length(random); i > 0; --i) text += pool[pick(random)];
-    places += placesNextToWide(text).size();
+    places += placesAsked(text).size();
     const std::vector<size_t> found = icu.differences(text);
     if (!found.empty() && ++differing <= 20) {
       ADD_FAILURE() << testing::PrintToString(text) << " at "
@@ -135,6 +160,32 @@ TEST(LineBreaksTest, RandomTextAsIcu) {
   }
   EXPECT_EQ(differing, 0u);
   EXPECT_GT(places, 200000u);
+}
+
+// Pieces of the pool with one or more blanks between them, so that every
+// kind of character stands before and after a run of blanks.
+TEST(LineBreaksTest, RandomTextAroundBlanksAsIcu) {
+  const std::vector<std::string> pool = characterPool();
+  std::mt19937 random(20270102);
+  std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+  std::uniform_int_distribution<int> length(1, 4);
+  std::uniform_int_distribution<int> blanks(0, 2);
+  IcuLineBreaks icu;
+  size_t differing = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    for (int i = length(random); i > 0; --i) {
+      text += pool[pick(random)];
+      text.append(static_cast<size_t>(blanks(random)), ' ');
+      text += pool[pick(random)];
+    }
+    const std::vector<size_t> found = icu.differences(text);
+    if (!found.empty() && ++differing <= 20) {
+      ADD_FAILURE() << testing::PrintToString(text) << " at "
+                    << testing::PrintToString(found);
+    }
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

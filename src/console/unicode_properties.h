@@ -58,12 +58,14 @@ class CharProperties {
  public:
   static constexpr uint16_t kLineBreakMask = 0x3F;
   static constexpr uint16_t kWide = 1 << 6;
-  static constexpr uint16_t kZeroWidthMark = 1 << 7;
+  static constexpr uint16_t kMarksPlaces = 1 << 7;
   static constexpr uint16_t kWhiteSpace = 1 << 8;
   static constexpr uint16_t kGraphemeExtend = 1 << 9;
   static constexpr uint16_t kEastAsianFullWideOrHalf = 1 << 10;
   static constexpr uint16_t kMark = 1 << 11;
   static constexpr uint16_t kUnassignedPictographic = 1 << 12;
+  static constexpr int kColumnsShift = 13;
+  static constexpr uint16_t kColumnsMask = 3 << kColumnsShift;
 
   constexpr explicit CharProperties(uint16_t bits) : bits_(bits) {}
 
@@ -71,10 +73,21 @@ class CharProperties {
   constexpr LineBreakClass lineBreak() const {
     return static_cast<LineBreakClass>(bits_ & kLineBreakMask);
   }
-  /// East_Asian_Width Wide or Fullwidth: two columns.
+  /// East_Asian_Width Wide or Fullwidth, the characters next to which the
+  /// text rules look for places to break.
   constexpr bool wide() const { return has(kWide); }
-  /// General category Mn or Me: no column of its own.
-  constexpr bool zeroWidthMark() const { return has(kZeroWidthMark); }
+  /// Wide, or the zero width space (Line_Break ZW): a character next to
+  /// which the text rules look for places to break other than blanks.
+  constexpr bool marksPlaces() const { return has(kMarksPlaces); }
+  /// The display columns: 0 for a character that shows nothing of its own
+  /// (combining marks Mn and Me, format characters Cf, default ignorable
+  /// code points, the medial and final Hangul jamo U+1160-U+11FF and
+  /// U+D7B0-U+D7FF; but the soft hyphen, the prepended concatenation marks
+  /// and the leading jamo filler U+115F are shown), 2 for any other
+  /// East_Asian_Width Wide or Fullwidth character, 1 for the rest.
+  constexpr unsigned columns() const {
+    return (bits_ & kColumnsMask) >> kColumnsShift;
+  }
   /// The White_Space property.
   constexpr bool whiteSpace() const { return has(kWhiteSpace); }
   /// The Grapheme_Extend property.

@@ -10,6 +10,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "console/unicode_properties.h"
+#include "console/utf8_unit.h"
+#include "support/icu_line_breaks.h"
 
 namespace lf {
 namespace {
@@ -56,16 +61,21 @@ TEST(Utf8RulesTest, Columns) {
       {"\u20DD", 0},         // enclosing mark
       {"a\tb", 3},
       {"\x01\x7F", 2},
-      {"\u0085", 1},                // a C1 control
-      {"a\x80z", 3},                // a lone continuation byte
-      {"\xC0\xAF", 2},              // overlong "/"
-      {"\xE0\x80\xAF", 3},          // overlong "/" in three bytes
-      {"\xED\xA0\x80", 3},          // the surrogate D800
-      {"\xF4\x90\x80\x80", 4},      // above U+10FFFF
-      {"\xF8\x88\x80\x80\x80", 5},  // a five-byte form
-      {"ab\xE4\xB8", 4},            // 中 cut by the end
-      {"\xE4\xB8xy", 4},            // 中 broken off
-      {"\xF0\x9F\x98", 3},          // an emoji cut by the end
+      {"\u0085", 1},                  // a C1 control
+      {"a\x80z", 3},                  // a lone continuation byte
+      {"\xC0\xAF", 2},                // overlong "/"
+      {"\xE0\x80\xAF", 3},            // overlong "/" in three bytes
+      {"\xED\xA0\x80", 3},            // the surrogate D800
+      {"\xF4\x90\x80\x80", 4},        // above U+10FFFF
+      {"\xF8\x88\x80\x80\x80", 5},    // a five-byte form
+      {"ab\xE4\xB8", 4},              // 中 cut by the end
+      {"\xE4\xB8xy", 4},              // 中 broken off
+      {"\xF0\x9F\x98", 3},            // an emoji cut by the end
+      {"a\u200Bb\u2060c\u200Cd", 4},  // zero width space and joiners
+      {"\u2764\uFE0F", 1},            // a heart with its selector
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 8},
+      {"\u1100\u1161\u11A8", 2},  // a Hangul syllable in jamo
+      {"\uFEFFa", 1},             // a byte order mark
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -169,22 +179,28 @@ TEST(Utf8RulesTest, TrimsFromEitherEndAgreeWithReadingForward) {
 }
 
 // On ASCII the place to cut is the last blank at or before column
-// margin + 1, as the PC's search finds it.
+// margin + 1, as the PC's search finds it, of a run of blanks after which
+// ICU's line break iterator breaks.
 TEST(Utf8RulesTest, FindBreakOnAsciiIsTheLastBlankUpToOnePastTheMargin) {
-  const std::string_view alphabet = "     abcdefgh-/\t.,!";
+  const std::string_view alphabet = "     abcdefgh-/\t.,!?:;()[]{}\"'$%5";
   std::mt19937 random(3);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
   Utf8Rules rules;
+  IcuLineBreaks icu;
   for (int round = 0; round < 300; ++round) {
     std::string text(static_cast<size_t>(round % 150), ' ');
     for (char& c : text) c = alphabet[pick(random)];
+    icu.show(text);
     for (size_t margin = 0; margin <= text.size() + 1; ++margin) {
-      const size_t scan = std::min(text.size(), margin + 1);
-      const void* blank = memrchr(text.data(), ' ', scan);
-      const std::optional<size_t> expected =
-          blank == nullptr ? std::nullopt
-                           : std::optional<size_t>(
-                                 static_cast<const char*>(blank) - text.data());
+      std::optional<size_t> expected;
+      for (size_t at = std::min(text.size(), margin + 1); at > 0 && !expected;
+           --at) {
+        if (text[at - 1] != ' ') continue;
+        const size_t runEnd = text.find_first_not_of(' ', at);
+        if (runEnd == std::string::npos || icu.isBreak(runEnd)) {
+          expected = at - 1;
+        }
+      }
       SCOPED_TRACE(testing::Message() << '"' << text << "\" at " << margin);
       ASSERT_EQ(rules.findBreak(text, margin), expected);
     }
@@ -240,6 +256,26 @@ TEST(Utf8RulesTest, FindBreak) {
       {"an empty text", "", 5, std::nullopt},
       {"a text that fits", "中文 x", 100, 6},
       {"a text that fits and has no blank", "中文", SIZE_MAX, 3},
+      {"no blank before a question mark", "Salut ? Oui !", 6, std::nullopt},
+      {"nor before an exclamation mark", "Oui ! Non", 4, std::nullopt},
+      {"nor before a colon", "Il dit : « fin »", 7, 2},
+      {"nor before a closing bracket", "Voir [ a ] fin ;", 9, 4},
+      {"nor before a semicolon", "le fin ;", 7, 2},
+      {"nor before a full stop", "la fin .", 7, 2},
+      {"but before a number that starts with a point", "la fin .5", 7, 6},
+      {"none after an opening bracket", "( voir", 4, std::nullopt},
+      {"nor before a word joiner", "ab \u2060cd ef", 4, std::nullopt},
+      {"the last blank of a run that qualifies", "ab   cd ) e", 8, 4},
+      {"not the blank right before a mark", "ab  \u0301cd ef", 5, 2},
+      {"a later blank that qualifies", "ab ! cd", 6, 4},
+      {"no fullwidth exclamation after a blank", "中文 ！中", 6, 3},
+      {"nor a fullwidth closing parenthesis", "中文 ）中", 6, 3},
+      {"a fullwidth opening one", "中文 （中", 6, 6},
+      {"after a zero width space", "abc\u200Bdefgh", 5, 6},
+      {"the place after it fits", "ab\u200Bcd", 2, 5},
+      {"the zero width space takes no column", "abcde\u200Bfgh", 5, 8},
+      {"a family of four fits ten columns",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ab", 10, 25},
   };
   Utf8Rules rules;
   for (const BreakCase& c : cases) {
@@ -273,6 +309,81 @@ TEST(Utf8RulesTest, TheThreeSearchesAgreeOnRandomText) {
     EXPECT_EQ(rules.firstWordEnd(text),
               places.empty() ? text.size() : *places.begin());
     EXPECT_EQ(rules.lastCut(text), places.empty() ? 0 : *places.rbegin());
+  }
+}
+
+// The places to cut, as the contract of findBreak has them with ICU's line
+// break iterator for the Unicode rules: the blanks of the runs after which
+// it breaks, but for one right before a mark; and the places it breaks at
+// next to a wide character or after a zero width space, not right after a
+// blank.
+std::set<size_t> icuPlaces(IcuLineBreaks& icu, std::string_view text) {
+  icu.show(text);
+  std::set<size_t> places;
+  const auto properties = [&](size_t at) {
+    const Utf8Unit unit = unitAt(text, at);
+    return unit.code < 0 ? std::optional<CharProperties>()
+                         : charProperties(static_cast<char32_t>(unit.code));
+  };
+  std::optional<CharProperties> before;
+  for (size_t at = 0; at < text.size(); at += unitAt(text, at).size) {
+    const std::optional<CharProperties> here = properties(at);
+    if (text[at] == ' ') {
+      const size_t end = std::min(text.find_first_not_of(' ', at), text.size());
+      const bool joined = end < text.size() && end == at + 1 &&
+                          properties(end) && properties(end)->graphemeExtend();
+      if ((end == text.size() || icu.isBreak(end)) && !joined) {
+        places.insert(at);
+      }
+    } else if (at > 0 && text[at - 1] != ' ' &&
+               ((here && here->wide()) ||
+                (before && (before->wide() ||
+                            before->lineBreak() == LineBreakClass::ZW))) &&
+               icu.isBreak(at)) {
+      places.insert(at);
+    }
+    before = here;
+  }
+  return places;
+}
+
+TEST(Utf8RulesTest, FindBreakAtEveryMarginAsIcu) {
+  const std::string_view fragments[] = {
+      " ",      "  ",     "a",      "bc",     "?",      "!",    ")",
+      "(",      ":",      "«",      "»",      ".",      "5",    "-",
+      "中",     "！",     "（",     "）",     "。",     "「",   "😀",
+      "ッ",     "\u0301", "\u200B", "\u2060", "\u200D", "\xFF", "é",
+      "\u034F", "ア",     "\u00A0", "×",      "\u02C8", "ɐ"};
+  std::mt19937 random(17);
+  std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);
+  Utf8Rules rules;
+  IcuLineBreaks icu;
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    for (int i = round % 12; i > 0; --i) text += fragments[pick(random)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::set<size_t> places = icuPlaces(icu, text);
+    for (size_t margin = 0; margin <= Utf8Rules::columns(text) + 1; ++margin) {
+      // The last place whose text before it fits, past the text's last
+      // column none.
+      std::optional<size_t> expected;
+      for (size_t at : places) {
+        if (at < text.size() &&
+            Utf8Rules::columns(text.substr(0, at)) <= margin) {
+          expected = at;
+        }
+      }
+      ASSERT_EQ(rules.findBreak(text, margin), expected) << margin;
+    }
+    // A place can hide behind a later one with no columns between them;
+    // the first and the last are still found.
+    const auto first = places.upper_bound(0);
+    EXPECT_EQ(rules.firstWordEnd(text),
+              first == places.end() ? text.size() : *first);
+    const auto last = places.lower_bound(text.size());
+    EXPECT_EQ(
+        rules.lastCut(text),
+        last == places.begin() || *std::prev(last) == 0 ? 0 : *std::prev(last));
   }
 }
 

@@ -1,7 +1,7 @@
 // The program's line breaking rules against ICU's line break iterator on
-// random UTF-8 text: at every place next to a wide character that is not
-// right after a blank, the places where the text rules may cut, both
-// answer alike.
+// random UTF-8 text: at every place where the text rules may cut (after a
+// run of blanks; next to a wide character or after a zero width space,
+// not right after a blank), both answer alike.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unicode/utf8.h>
 

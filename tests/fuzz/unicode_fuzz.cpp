@@ -1,8 +1,8 @@
 // The engine over random UTF-8 text with Unix line ends: no output line is
 // wider than the margin in display columns, nothing but white space is lost
 // or added and everything else comes out in its order, wherever the lines
-// break (at blanks or next to wide characters), and a word reported as too
-// wide is wider than the margin.
+// break (at blanks, next to wide characters, after zero width spaces), and
+// a word reported as too wide is wider than the margin.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <iterator>
@@ -26,7 +26,8 @@ using lf::fuzz::check;
 
 // The pieces the text is made of: Latin letters with precomposed and
 // combining accents, ideographs, kana and their punctuation, blanks and
-// other white space, dot commands, invalid and cut sequences, line ends.
+// other white space, punctuation that no blank may break before, zero
+// width characters, dot commands, invalid and cut sequences, line ends.
 constexpr std::string_view kPieces[] = {
     "a",
     "b",
@@ -50,6 +51,10 @@ constexpr std::string_view kPieces[] = {
     "\n",
     "\r\n",
     "\n\n",
+    "?",
+    ")",
+    "\xE2\x80\x8B",
+    "\xE2\x80\x8D",
 };
 
 // The bytes of `text` without its white space and controls, which are all

@@ -45,23 +45,30 @@ bool IcuLineBreaks::isBreak(size_t at) {
 std::vector<size_t> IcuLineBreaks::differences(std::string_view text) {
   show(text);
   std::vector<size_t> found;
-  for (size_t at : placesNextToWide(text)) {
+  for (size_t at : placesAsked(text)) {
     if (isLineBreak(text, at) != isBreak(at)) found.push_back(at);
   }
   return found;
 }
 
-std::vector<size_t> placesNextToWide(std::string_view text) {
+std::vector<size_t> placesAsked(std::string_view text) {
   std::vector<size_t> places;
-  bool lastWide = false;
+  bool lastEndsPlace = false;
   for (size_t at = 0; at < text.size();) {
     const Utf8Unit unit = unitAt(text, at);
-    const bool wide = unit.code >= 0 &&
-                      charProperties(static_cast<char32_t>(unit.code)).wide();
-    if (at > 0 && (wide || lastWide) && text[at - 1] != ' ') {
+    bool wide = false;
+    bool endsPlace = false;
+    if (unit.code >= 0) {
+      const CharProperties properties =
+          charProperties(static_cast<char32_t>(unit.code));
+      wide = properties.wide();
+      endsPlace = wide || properties.lineBreak() == LineBreakClass::ZW;
+    }
+    const bool afterBlank = at > 0 && text[at - 1] == ' ';
+    if (at > 0 && (afterBlank ? text[at] != ' ' : wide || lastEndsPlace)) {
       places.push_back(at);
     }
-    lastWide = wide;
+    lastEndsPlace = endsPlace;
     at += unit.size;
   }
   return places;

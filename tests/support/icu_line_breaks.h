@@ -22,16 +22,17 @@ class IcuLineBreaks {
   void show(std::string_view text);
   /// Whether ICU allows a break at byte offset `at` of the text shown.
   bool isBreak(size_t at);
-  /// Shows the iterator `text` and gives the places of placesNextToWide
-  /// where the program's rules (isLineBreak) answer otherwise than ICU.
+  /// Shows the iterator `text` and gives the places of placesAsked where
+  /// the program's rules (isLineBreak) answer otherwise than ICU.
   std::vector<size_t> differences(std::string_view text);
 
  private:
   UBreakIterator* breaks_;
 };
 
-/// The places where the text rules ask the breaking rules: next to an East
-/// Asian wide character (before or after one), not right after a blank.
-std::vector<size_t> placesNextToWide(std::string_view text);
+/// The places where the text rules ask the breaking rules: after a run of
+/// blanks; and not right after a blank, next to an East Asian wide
+/// character (before or after one) or after a zero width space.
+std::vector<size_t> placesAsked(std::string_view text);
 
 }  // namespace lf
