@@ -72,6 +72,15 @@ class BatchCommandTest : public testing::Test {
   test::TempDir dir;
 };
 
+EngineSettings engineWith(int margin, MarkMode mode = MarkMode::Plain,
+                          std::optional<LongWords> longWords = {}) {
+  EngineSettings settings;
+  settings.marginWidth = margin;
+  settings.mode = mode;
+  settings.longWords = longWords;
+  return settings;
+}
+
 struct SettingsCase {
   const char* name;
   std::vector<std::string> args;
@@ -107,13 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             "Defaults",
             {},
-            {"-", "-", {60, MarkMode::Plain, std::nullopt}},
+            {"-", "-", engineWith(60)},
             {OutputBuffering::Gathered, NameRules::Host, {}},
         },
         SettingsCase{
             "InputOnly",
             {"in.txt", "--output-line-ends=lf", "-m", "2"},
-            {"in.txt", "-", {2, MarkMode::Plain, std::nullopt}},
+            {"in.txt", "-", engineWith(2)},
             {OutputBuffering::Gathered,
              NameRules::Host,
              {std::nullopt, std::nullopt, LineEnds::Unix}},
@@ -123,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"-Pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
              "--encoding=cp437", "--output-line-ends=crlf", "in.txt",
              "out.txt"},
-            {"in.txt", "out.txt", {33, MarkMode::Marked, LongWords::Keep}},
+            {"in.txt", "out.txt",
+             engineWith(33, MarkMode::Marked, LongWords::Keep)},
             {OutputBuffering::Gathered,
              NameRules::Pc,
              {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},

@@ -167,9 +167,15 @@ TEST(HostLayoutEncodingTest, PcBytesLoseNothing) {
   FormatChoice format;
   format.lineEnds = LineEnds::Unix;
   format.encoding = Encoding::Cp437;
-  const test::LayoutRun run = test::runLayout("Caf\x82 \x82l\x8Ave \x81ber\n",
-                                              test::hostSettings(6), format);
-  EXPECT_EQ(run.output, "Caf\x82\n\x82l\x8Ave\n\x81ber\n");
+  const test::LayoutRun run = test::runLayout(
+      "Caf\x82 \x82l\x8A"
+      "ve \x81"
+      "ber\n",
+      test::hostSettings(6), format);
+  EXPECT_EQ(run.output,
+            "Caf\x82\n\x82l\x8A"
+            "ve\n\x81"
+            "ber\n");
 }
 
 struct ChoiceCase {

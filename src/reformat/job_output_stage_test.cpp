@@ -230,7 +230,9 @@ TEST_F(JobOutputStageTest, AnyWaitingKeyAbortsBeforeTheLineIsWritten) {
     }
     stage.showProgressLabels();
     // The engine reads the one short line and holds it.
-    engine.reformatJob(EngineSettings{20});
+    EngineSettings settings;
+    settings.marginWidth = 20;
+    engine.reformatJob(settings);
     ASSERT_EQ(engine.state().carryLine, "input");
     stage.emitLine("kept");
     fake.keyboard.keyArrived(key);

@@ -32,8 +32,12 @@ const std::string kMarkdown =
 
 // What the batch command writes for `file` at `margin`.
 std::string batchOutput(const std::string& file, int margin) {
-  const std::string command = std::string(LINEFITTER_BINARY) + " -w " +
-                              std::to_string(margin) + " '" + file + "'";
+  std::string command = LINEFITTER_BINARY;
+  command += " -w ";
+  command += std::to_string(margin);
+  command += " '";
+  command += file;
+  command += "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::string output;
