@@ -52,7 +52,7 @@ class BatchJob {
   int run() {
     try {
       openFiles();
-      engine_.reformatJob(settings_.engine);
+      engine_.reformatJob(settings_.engine, stage_, stage_);
       finish();
       return kFinished;
     } catch (const WordTooLong& failure) {

@@ -159,26 +159,34 @@ Engine::Engine(FileTable* files, InputProgress* progress, OutputStage* output)
     : files_(files), progress_(progress), output_(output) {}
 
 void Engine::reformatJob(const EngineSettings& settings) {
-  settings_ = settings;
-  // The batch command's stage, counting its own lines, is called directly,
-  // without a virtual call per line; any other through its interfaces.
-  auto* fileStage = dynamic_cast<FileOutputStage*>(output_);
-  if (fileStage != nullptr &&
-      static_cast<InputProgress*>(fileStage) == progress_) {
-    runWith(*fileStage, *fileStage);
-  } else {
-    runWith(*progress_, *output_);
-  }
+  reformatJob(settings, *progress_, *output_);
 }
 
 template <typename Progress, typename Stage>
-void Engine::runWith(Progress& progress, Stage& stage) {
-  if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
-    Utf8TextRules rules(&utf8_);
-    run(rules, progress, stage);
-  } else {
-    PcRules rules;
-    run(rules, progress, stage);
+void Engine::reformatJob(const EngineSettings& settings, Progress& progress,
+                         Stage& stage) {
+  settings_ = settings;
+  reformatPc(progress, stage);
+}
+
+template void Engine::reformatJob(const EngineSettings&, InputProgress&,
+                                  OutputStage&);
+template void Engine::reformatJob(const EngineSettings&, FileOutputStage&,
+                                  FileOutputStage&);
+
+template <typename Progress, typename Stage>
+void Engine::reformatPc(Progress& progress, Stage& stage) {
+  switch (files_->format(FileTable::kInputFile).encoding) {
+    case Encoding::Utf8: {
+      Utf8TextRules rules(&utf8_);
+      run(rules, progress, stage);
+      return;
+    }
+    case Encoding::Cp437: {
+      PcRules rules;
+      run(rules, progress, stage);
+      return;
+    }
   }
 }
 
@@ -320,7 +328,7 @@ void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
       } else if (state_.paragraphFlag && asBytes) {
         // The indentation's three blanks are two carried ones and the
         // joining one.
-        carryLine.assign(2, ' ');
+        carriedInPlace_ = "  ";
         state_.paragraphFlag = false;
         fitJoined(stage, line, margin);
         carryAsBytes = true;

@@ -49,6 +49,14 @@ class Engine {
   /// exception: WordTooLong, RunFailure, or whatever the output stage or the
   /// progress throws.
   void reformatJob(const EngineSettings& settings);
+  /// reformatJob through `progress` and `stage`, the progress and the
+  /// output stage given at construction, called as the types they are:
+  /// the batch command's FileOutputStage, which is both, without a virtual
+  /// call per line. Defined for the interfaces and for FileOutputStage as
+  /// both.
+  template <typename Progress, typename Stage>
+  void reformatJob(const EngineSettings& settings, Progress& progress,
+                   Stage& stage);
   /// The end of the input: a non-empty `carryLine` is copied to `outLine`,
   /// emptied and handed to the output stage, unchanged (no "+" in either
   /// mode). Throws whatever the output stage throws.
@@ -62,13 +70,15 @@ class Engine {
  private:
   // Three blanks in front of `workLine`; clears `paragraphFlag`.
   void openParagraph();
-  // The main loop through `progress` and `stage` (the interfaces, or the
-  // batch command's own type of both), under the text rules of the input's
-  // encoding.
+  // The PC layout's job through `progress` and `stage`, under the text
+  // rules of the input's encoding.
   template <typename Progress, typename Stage>
-  void runWith(Progress& progress, Stage& stage);
+  void reformatPc(Progress& progress, Stage& stage);
+  // The main loop. Never inlined into its caller, where the compiler's
+  // budget for inlining into one function would be shared with the loop of
+  // the other rules.
   template <typename Rules, typename Progress, typename Stage>
-  void run(Rules& rules, Progress& progress, Stage& stage);
+  [[gnu::noinline]] void run(Rules& rules, Progress& progress, Stage& stage);
   // Emits or carries `text`, cutting it at the last place to break within
   // the margin for as long as it is wider than the margin.
   // A word longer than a block, kept whole: the held text is handed on as
@@ -107,7 +117,9 @@ class Engine {
   EngineState state_;
   // The carried text while it still lies where the reader handed it out,
   // valid until the reader is next asked for anything but a line that
-  // lies whole in its fetched bytes; only this or `carryLine` holds text.
+  // lies whole in its fetched bytes, or a paragraph's two blanks of
+  // indentation, which are never copied; only this or `carryLine` holds
+  // text.
   std::string_view carriedInPlace_;
   FileTable* files_;
   InputProgress* progress_;

@@ -126,7 +126,7 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
 
   std::optional<size_t> failure;
   try {
-    engine.reformatJob(settings);
+    engine.reformatJob(settings, stage, stage);
     engine.finishInput();
   } catch (const WordTooLong& e) {
     failure = e.wordLength;
