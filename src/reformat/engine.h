@@ -74,17 +74,14 @@ class Engine {
   // rules of the input's encoding.
   template <typename Progress, typename Stage>
   void reformatPc(Progress& progress, Stage& stage);
-  // The main loop. Never inlined into its caller, where the compiler's
+  // One job of the PC layout: its main loop and the loop's steps.
+  template <typename Rules, typename Progress, typename Stage>
+  class PcJob;
+  // Runs a PcJob. Never inlined into its caller, where the compiler's
   // budget for inlining into one function would be shared with the loop of
   // the other rules.
   template <typename Rules, typename Progress, typename Stage>
-  [[gnu::noinline]] void run(Rules& rules, Progress& progress, Stage& stage);
-  // Emits or carries `text`, cutting it at the last place to break within
-  // the margin for as long as it is wider than the margin.
-  // A word longer than a block, kept whole: the held text is handed on as
-  // a line, then `firstPart` as the start of the word's line.
-  template <typename Stage>
-  void keepLongWord(Stage& stage, std::string_view firstPart);
+  [[gnu::noinline]] void runPc(Rules& rules, Progress& progress, Stage& stage);
   // The carried text, a blank and `line` fitted as one text under the
   // PC's byte rules without joining them: a line across both is handed on
   // in its two parts, and a short rest of `line` stays carried in place.
@@ -102,9 +99,17 @@ class Engine {
   [[gnu::always_inline]] inline void emitJoined(OutputStage& stage,
                                                 std::string_view head,
                                                 std::string_view tail);
+  // Emits or carries `text`, cutting it at the last place to break within
+  // the margin for as long as it is wider than the margin.
   template <typename Rules, typename Stage>
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);
+  // Where `text`, wider than the margin, is cut: the last place to break
+  // within the margin or, where there is none, the end of its first word,
+  // which is kept whole or raises WordTooLong.
+  template <typename Rules>
+  [[gnu::always_inline]] inline size_t breakPlace(Rules& rules,
+                                                  std::string_view text);
 
   // Moves text carried in place into `carryLine`.
   void holdCarried();
