@@ -203,8 +203,7 @@ class Engine::PcJob {
         ready_(*ready),
         margin_(static_cast<size_t>(engine.settings_.marginWidth)),
         marked_(engine.settings_.mode == MarkMode::Marked),
-        stopAtLongWord_(engine.settings_.longWords.value_or(LongWords::Stop) ==
-                        LongWords::Stop),
+        stopAtLongWord_(engine.stopsAtLongWord()),
         carryAsBytes_(rules.asBytes(state_.carryLine)) {
     // Capacity for the longest text ever joined: a carried text, one blank
     // and the longest piece the reader hands out; the carried rest of such
@@ -287,18 +286,21 @@ class Engine::PcJob {
       piece.text = read;
     }
     midLine_ = piece.end != PieceEnd::Line;
-    piece.cutAtBlank = !piece.text.empty() && piece.text.front() == ' ';
     return true;
   }
 
   // Dot command: a line whose first character is "." is dropped, every
   // piece of it. A line that is not starts with no text yet.
   [[gnu::always_inline]] bool dotCommand() {
+    const bool starts = !piece_.text.empty();
     if (piece_.first) {
-      dropping_ = !piece_.text.empty() && piece_.text.front() == '.';
+      dropping_ = starts && piece_.text.front() == '.';
       lineHadText_ = false;
     }
-    return dropping_;
+    if (dropping_) return true;
+    // Noted only of a piece that is kept, as the dropped ones are many.
+    piece_.cutAtBlank = starts && piece_.text.front() == ' ';
+    return false;
   }
 
   // A word longer than a block, kept whole, goes on up to the first place
@@ -612,7 +614,7 @@ size_t Engine::breakPlace(Rules& rules, std::string_view text) {
   if (cut) return *cut;
   // No place to break within the margin: the first word is the long one.
   const size_t wordEnd = rules.firstWordEnd(text);
-  if (settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop) {
+  if (stopsAtLongWord()) {
     throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
   }
   return wordEnd;

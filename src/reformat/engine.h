@@ -70,6 +70,11 @@ class Engine {
  private:
   // Three blanks in front of `workLine`; clears `paragraphFlag`.
   void openParagraph();
+  // Whether a word wider than the margin ends the job, which is the PC
+  // layout's default, or stands on a line of its own.
+  bool stopsAtLongWord() const {
+    return settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop;
+  }
   // The PC layout's job through `progress` and `stage`, under the text
   // rules of the input's encoding.
   template <typename Progress, typename Stage>
