@@ -109,7 +109,7 @@ void BM_EngineWithFileOutput(benchmark::State& benchState) {
     files.openForWriting(FileTable::kOutputFile, "NULL:");
     FileOutputStage stage(&files);
     Engine engine(&files, &stage, &stage);
-    engine.reformatJob(settings);
+    engine.reformatJob(settings, stage, stage);
     files.closeAllFiles();
   }
   benchState.SetBytesProcessed(static_cast<int64_t>(benchState.iterations()) *

@@ -235,28 +235,6 @@ JobResult reformatByModel(const std::string& input,
   return Job(settings).run(input);
 }
 
-namespace {
-
-// Hands everything on to the batch stage, which the engine then does not
-// recognise: it goes through the interfaces.
-class ForwardingStage : public OutputStage, public InputProgress {
- public:
-  explicit ForwardingStage(FileOutputStage* stage) : stage_(stage) {}
-  void countInputLine() override { stage_->countInputLine(); }
-  void emitLine(std::string_view outLine) override {
-    stage_->emitLine(outLine);
-  }
-  void emitEmptyLine() override { stage_->emitEmptyLine(); }
-  void emitLinePart(std::string_view part) override {
-    stage_->emitLinePart(part);
-  }
-
- private:
-  FileOutputStage* stage_;
-};
-
-}  // namespace
-
 JobResult reformatByEngine(const std::string& input,
                            const ModelSettings& settings, StageCalls calls,
                            Arrival arrival) {
@@ -283,13 +261,14 @@ JobResult reformatByEngine(const std::string& input,
   files.openStream(FileTable::kInputFile, "input", std::move(source));
   files.openForWriting(FileTable::kOutputFile, "SCRN:");
   FileOutputStage stage(&files);
-  ForwardingStage forwarding(&stage);
-  Engine engine = calls == StageCalls::Direct
-                      ? Engine(&files, &stage, &stage)
-                      : Engine(&files, &forwarding, &forwarding);
+  Engine engine(&files, &stage, &stage);
   JobResult result;
   try {
-    engine.reformatJob(job);
+    if (calls == StageCalls::Direct) {
+      engine.reformatJob(job, stage, stage);
+    } else {
+      engine.reformatJob(job);
+    }
     engine.finishInput();
   } catch (const WordTooLong&) {
     result.wordTooLong = true;

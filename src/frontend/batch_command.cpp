@@ -69,7 +69,7 @@ class BatchJob {
         return kUsageError;
       }
       openOutput();
-      engine_.reformatJob(settings_.engine);
+      engine_.reformatJob(settings_.engine, stage_, stage_);
       finish();
       return kFinished;
     } catch (const WordTooLong& failure) {

@@ -27,8 +27,9 @@ constexpr auto isTrimChar = [](char c) {
 // `*into` becomes `head`, a blank when `blank` is set, and `tail`: a resize
 // within its reserved room and a copy of each part, cheaper than a
 // string's assign and appends.
-void join(std::string* into, std::string_view head, bool blank,
-          std::string_view tail) {
+[[gnu::always_inline]] inline void joinInto(std::string* into,
+                                            std::string_view head, bool blank,
+                                            std::string_view tail) {
   into->resize(head.size() + (blank ? 1 : 0) + tail.size());
   char* at = into->data();
   // An empty view may have no address, which memcpy must not get.
@@ -158,234 +159,352 @@ Engine::Engine(FileTable* files, InputProgress* progress, OutputStage* output)
       output_(output) {}
 
 void Engine::reformatJob(const EngineSettings& settings) {
+  reformatJob(settings, *progress_, *output_);
+}
+
+template <typename Progress, typename Stage>
+void Engine::reformatJob(const EngineSettings& settings, Progress& progress,
+                         Stage& stage) {
   settings_ = settings;
   switch (chosenLayout(settings, files_->format(FileTable::kInputFile))) {
     case Layout::Host:
+      // The host layout reaches its stage through the interfaces given at
+      // construction.
       hostJob_ = true;
       host_.reformatJob(settings);
       return;
     case Layout::Auto:
     case Layout::Pc:
       hostJob_ = false;
-      break;
-  }
-  // The batch command's stage, counting its own lines, is called directly,
-  // without a virtual call per line; any other through its interfaces.
-  auto* fileStage = dynamic_cast<FileOutputStage*>(output_);
-  if (fileStage != nullptr &&
-      static_cast<InputProgress*>(fileStage) == progress_) {
-    runWith(*fileStage, *fileStage);
-  } else {
-    runWith(*progress_, *output_);
+      reformatPc(progress, stage);
+      return;
   }
 }
 
 template <typename Progress, typename Stage>
-void Engine::runWith(Progress& progress, Stage& stage) {
-  if (files_->format(FileTable::kInputFile).encoding == Encoding::Utf8) {
-    Utf8TextRules rules(&utf8_);
-    run(rules, progress, stage);
-  } else {
-    PcRules rules;
-    run(rules, progress, stage);
+void Engine::reformatPc(Progress& progress, Stage& stage) {
+  switch (files_->format(FileTable::kInputFile).encoding) {
+    case Encoding::Utf8: {
+      Utf8TextRules rules(&utf8_);
+      runPc(rules, progress, stage);
+      return;
+    }
+    case Encoding::Cp437: {
+      PcRules rules;
+      runPc(rules, progress, stage);
+      return;
+    }
   }
 }
 
+// One job of the PC layout: the main loop takes the input a line at a time
+// through the steps below, over where it stands between two lines. Every
+// step is inline in the loop, which runs once a line.
 template <typename Rules, typename Progress, typename Stage>
-void Engine::run(Rules& rules, Progress& progress, Stage& stage) {
-  const size_t margin = static_cast<size_t>(settings_.marginWidth);
-  const bool marked = settings_.mode == MarkMode::Marked;
-  std::string& workLine = state_.workLine;
-  std::string& carryLine = state_.carryLine;
-  std::string& outLine = state_.outLine;
-  // Capacity for the longest text ever joined: a carried text, one blank
-  // and the longest piece the reader hands out; the carried rest of such a
-  // text may take as many bytes. Reserved once; later jobs find it in
-  // place.
-  const size_t longest = Rules::kLongestPiece + margin + 1;
-  workLine.reserve(longest);
-  carryLine.reserve(longest);
-  outLine.reserve(margin + 1);
+class Engine::PcJob {
+ public:
+  PcJob(Engine& engine, Rules& rules, Progress& progress, Stage& stage,
+        std::optional<ReadyLines>* ready)
+      : engine_(engine),
+        state_(engine.state_),
+        files_(*engine.files_),
+        rules_(rules),
+        progress_(progress),
+        stage_(stage),
+        ready_(*ready),
+        margin_(static_cast<size_t>(engine.settings_.marginWidth)),
+        marked_(engine.settings_.mode == MarkMode::Marked),
+        stopAtLongWord_(engine.stopsAtLongWord()),
+        carryAsBytes_(rules.asBytes(state_.carryLine)) {
+    // Capacity for the longest text ever joined: a carried text, one blank
+    // and the longest piece the reader hands out; the carried rest of such
+    // a text may take as many bytes. Reserved once; later jobs find it in
+    // place.
+    const size_t longest = Rules::kLongestPiece + margin_ + 1;
+    state_.workLine.reserve(longest);
+    state_.carryLine.reserve(longest);
+    state_.outLine.reserve(margin_ + 1);
+  }
 
+  // Runs the job until the input is at its end.
+  [[gnu::always_inline]] void run() {
+    try {
+      while (takeLine()) {
+        if (dotCommand()) continue;
+        if (longWord_ && !finishLongWord()) continue;
+        if (piece_.end == PieceEnd::WordCut) {
+          startLongWord();
+          continue;
+        }
+        trim();
+        if (piece_.text.empty()) {
+          endParagraph();
+        } else if (const std::optional<std::string_view> text = join()) {
+          fit(*text);
+        }
+      }
+    } catch (...) {
+      // A stopped job leaves the reader where it stopped and its carried
+      // text where its callers find it.
+      resume();
+      engine_.holdCarried();
+      throw;
+    }
+  }
+
+ private:
+  // The line, or the piece of a line, in hand.
+  struct Piece {
+    // As the reader hands it out, in its block where it can: a text line
+    // that joins no carried text is fitted where it lies.
+    std::string_view text;
+    PieceEnd end = PieceEnd::Line;
+    // It starts its line, which is counted once and may be a dot command.
+    bool first = true;
+    // It was taken from `ready_`, where the reader tells whether it is
+    // plain bytes.
+    bool inPlace = false;
+    // Its text is plain bytes to the rules; once joined, together with
+    // the carried text it joins.
+    bool asBytes = false;
+    // It starts with a blank: a piece after the first starts where its
+    // line was cut at one.
+    bool cutAtBlank = false;
+  };
+
+  // Take a line: the next line or piece into `piece_`, counted where it
+  // starts a line; false at the end of the input. A line that lies whole
+  // in the fetched bytes is taken before it is counted, which nothing can
+  // tell from counting it first: taking it cannot fail.
+  [[gnu::always_inline]] bool takeLine() {
+    Piece& piece = piece_;
+    piece.first = !midLine_;
+    piece.end = PieceEnd::Line;
+    if (!ready_) ready_ = files_.readyLines(FileTable::kInputFile);
+    piece.asBytes = Rules::kOnlyBytes;
+    piece.inPlace = ready_ && rules_.take(*ready_, &piece.text, &piece.asBytes);
+    if (piece.inPlace) {
+      if (piece.first) progress_.countInputLine();
+    } else {
+      // The reader may move its bytes now.
+      resume();
+      engine_.holdCarried();
+      if (files_.atEndOfInput(FileTable::kInputFile)) return false;
+      if (piece.first) progress_.countInputLine();
+      // Read into a view of its own: the reader takes its address.
+      std::string_view read;
+      piece.end = files_.readLine(FileTable::kInputFile, &read);
+      piece.text = read;
+    }
+    midLine_ = piece.end != PieceEnd::Line;
+    return true;
+  }
+
+  // Dot command: a line whose first character is "." is dropped, every
+  // piece of it. A line that is not starts with no text yet.
+  [[gnu::always_inline]] bool dotCommand() {
+    const bool starts = !piece_.text.empty();
+    if (piece_.first) {
+      dropping_ = starts && piece_.text.front() == '.';
+      lineHadText_ = false;
+    }
+    if (dropping_) return true;
+    // Noted only of a piece that is kept, as the dropped ones are many.
+    piece_.cutAtBlank = starts && piece_.text.front() == ' ';
+    return false;
+  }
+
+  // A word longer than a block, kept whole, goes on up to the first place
+  // to break; false while the piece is all of it.
+  [[gnu::always_inline]] bool finishLongWord() {
+    std::string_view& text = piece_.text;
+    const size_t wordEnd = piece_.cutAtBlank ? 0 : rules_.firstWordEnd(text);
+    if (piece_.end == PieceEnd::WordCut && wordEnd == text.size()) {
+      stage_.emitLinePart(text);
+      return false;
+    }
+    stage_.emitLine(text.substr(0, wordEnd));
+    longWord_ = false;
+    text.remove_prefix(wordEnd);
+    return true;
+  }
+
+  // A piece with no place to cut it, part of a word longer than a block,
+  // ends the job, or the word is kept whole: the held text goes on a line
+  // of its own, as fitText puts it before a word wider than the margin,
+  // and the word's first part is handed on.
+  [[gnu::always_inline]] void startLongWord() {
+    std::string_view text = piece_.text;
+    if (stopAtLongWord_) throw WordTooLong(rules_.columns(text), true);
+    text.remove_prefix(rules_.leadingTrim(text));
+    if (text.empty()) return;
+    lineHadText_ = true;
+    engine_.holdCarried();
+    std::string& outLine = state_.outLine;
+    if (state_.paragraphFlag) {
+      // fitText cuts an indented word wider than the margin at the last
+      // blank of the indentation, which leaves a line of two blanks.
+      state_.paragraphFlag = false;
+      outLine.assign(2, ' ');
+      stage_.emitLine(outLine);
+    } else if (!state_.carryLine.empty()) {
+      outLine.assign(state_.carryLine);
+      state_.carryLine.clear();
+      stage_.emitLine(outLine);
+    }
+    stage_.emitLinePart(text);
+    longWord_ = true;
+  }
+
+  // Trim: an ASCII line trims the same under the PC's rules, and fastest
+  // so; one that is not may still be once trimmed. The part of a line in
+  // place after a long word is plain bytes where the line is, and
+  // otherwise takes the rules of UTF-8, which agree.
+  [[gnu::always_inline]] void trim() {
+    Piece& piece = piece_;
+    if (!piece.inPlace) piece.asBytes = rules_.asBytes(piece.text);
+    if (piece.asBytes) {
+      piece.text = PcRules::trim(piece.text);
+    } else {
+      piece.text = rules_.trim(piece.text);
+      piece.asBytes = rules_.asBytes(piece.text);
+    }
+  }
+
+  // Paragraph end: the first line without text after text hands the held
+  // text on, marked in marked mode; the empty lines after it change
+  // nothing but the count, and are taken at once. A piece without text
+  // ends nothing when its line has or may have text elsewhere.
+  [[gnu::always_inline]] void endParagraph() {
+    if (midLine_ || lineHadText_) return;
+    if (!state_.paragraphFlag) {
+      state_.paragraphFlag = true;
+      const std::string_view carried = engine_.releaseCarried();
+      if (!marked_) {
+        stage_.emitLine(carried);
+      } else if (!carried.empty()) {
+        std::string& outLine = state_.outLine;
+        outLine.assign(1, '+');
+        outLine.append(carried);
+        stage_.emitLine(outLine);
+      }
+    }
+    for (size_t n = ready_ ? ready_->skipEmptyLines()
+                           : files_.skipEmptyLines(FileTable::kInputFile);
+         n > 0; --n) {
+      progress_.countInputLine();
+    }
+  }
+
+  // Join: the text meets what is held, or opens a paragraph. Gives the
+  // text to fit, or nothing when plain bytes were fitted against the held
+  // text where both lie, the way of most lines of running text.
+  [[gnu::always_inline]] std::optional<std::string_view> join() {
+    const bool continuesText = std::exchange(lineHadText_, true);
+    const std::string_view line = piece_.text;
+    std::string& workLine = state_.workLine;
+    std::string& carryLine = state_.carryLine;
+    // Text carried in place is always plain bytes.
+    const bool asBytes = piece_.asBytes && (carryAsBytes_ || carryLine.empty());
+    piece_.asBytes = asBytes;
+    const bool carrying =
+        !carryLine.empty() || !engine_.carriedInPlace_.empty();
+    if (continuesText && !piece_.cutAtBlank) {
+      engine_.holdCarried();
+      // Cut next to a wide character: the pieces meet without a blank.
+      joinInto(&workLine, carryLine, false, line);
+      carryLine.clear();
+      return workLine;
+    }
+    if (state_.paragraphFlag && asBytes) {
+      // The indentation's three blanks are two carried ones and the
+      // joining one.
+      engine_.carriedInPlace_ = "  ";
+      state_.paragraphFlag = false;
+      fitInPlace();
+      return std::nullopt;
+    }
+    if (state_.paragraphFlag) {
+      workLine.assign(line);
+      engine_.openParagraph();
+      return workLine;
+    }
+    if (carrying && asBytes) {
+      fitInPlace();
+      return std::nullopt;
+    }
+    if (carrying) {
+      engine_.holdCarried();
+      joinInto(&workLine, carryLine, true, line);
+      carryLine.clear();
+      return workLine;
+    }
+    return line;
+  }
+
+  // The line fitted against the held text without joining them.
+  [[gnu::always_inline]] void fitInPlace() {
+    engine_.fitJoined(stage_, piece_.text, margin_);
+    carryAsBytes_ = true;
+  }
+
+  // Fit: `text` cut into lines of the margin and its rest held.
+  [[gnu::always_inline]] void fit(std::string_view text) {
+    if (piece_.asBytes) {
+      PcRules bytes;
+      engine_.fitText(bytes, stage_, text, margin_);
+      carryAsBytes_ = true;
+    } else {
+      engine_.fitText(rules_, stage_, text, margin_);
+      // The rest carried from a line that is not plain bytes mostly is,
+      // and then the next line need not be either.
+      carryAsBytes_ = rules_.asBytes(state_.carryLine);
+    }
+  }
+
+  // The position among the lines in place goes back to the reader before
+  // it is asked anything else.
+  [[gnu::always_inline]] void resume() {
+    if (ready_) {
+      files_.resumeFrom(FileTable::kInputFile, *ready_);
+      ready_.reset();
+    }
+  }
+
+  Engine& engine_;
+  EngineState& state_;
+  FileTable& files_;
+  Rules& rules_;
+  Progress& progress_;
+  Stage& stage_;
+  // Lines that lie whole in the fetched bytes are taken from a position of
+  // the job's own. It lives outside the job's object, whose address then
+  // escapes nowhere, so that the object is kept in registers: the reader
+  // takes the position's.
+  std::optional<ReadyLines>& ready_;
+  const size_t margin_;
+  const bool marked_;
+  const bool stopAtLongWord_;
+
+  // Where the loop stands between two lines.
   // A line too long for one block comes in pieces; only its first piece is
   // counted and tested for a dot command, and it ends a paragraph only when
   // none of its pieces holds text. PC text never comes in such pieces.
-  bool midLine = false;
-  bool dropping = false;
-  bool lineHadText = false;
+  bool midLine_ = false;
+  bool dropping_ = false;
+  bool lineHadText_ = false;
   // A word longer than a block, kept whole, is being handed on in parts.
-  bool longWord = false;
+  bool longWord_ = false;
   // Whether the carried text is plain bytes to the rules, so that a joined
   // line is when its new part is.
-  bool carryAsBytes = rules.asBytes(carryLine);
-  // The line as the reader hands it out, in its block where it can: a text
-  // line that joins no carried text is fitted where it lies.
-  std::string_view line;
-  // Lines that lie whole in the fetched bytes are taken from a position of
-  // the engine's own, which goes back to the reader before it is asked
-  // anything else.
-  std::optional<ReadyLines> ready;
-  const auto resume = [&] {
-    if (ready) {
-      files_->resumeFrom(FileTable::kInputFile, *ready);
-      ready.reset();
-    }
-  };
-  try {
-    for (;;) {
-      const bool first = !midLine;
-      PieceEnd end = PieceEnd::Line;
-      // A line that lies whole in the fetched bytes is taken before it is
-      // counted, which nothing can tell from counting it first: taking it
-      // cannot fail.
-      if (!ready) ready = files_->readyLines(FileTable::kInputFile);
-      // Whether the line is plain bytes to the rules, as the reader tells
-      // of a line it hands out where it lies.
-      bool lineAsBytes = Rules::kOnlyBytes;
-      const bool taken = ready && rules.take(*ready, &line, &lineAsBytes);
-      if (taken) {
-        if (first) progress.countInputLine();
-      } else {
-        // The reader may move its bytes now.
-        resume();
-        holdCarried();
-        if (files_->atEndOfInput(FileTable::kInputFile)) break;
-        if (first) progress.countInputLine();
-        end = files_->readLine(FileTable::kInputFile, &line);
-      }
-      midLine = end != PieceEnd::Line;
-      if (first) {
-        dropping = !line.empty() && line.front() == '.';
-        lineHadText = false;
-      }
-      if (dropping) continue;
-      const bool continuesText = lineHadText;
-      const bool cutAtBlank = !line.empty() && line.front() == ' ';
-      if (longWord) {
-        // The kept word goes on up to the first place to break.
-        const size_t wordEnd = cutAtBlank ? 0 : rules.firstWordEnd(line);
-        if (end == PieceEnd::WordCut && wordEnd == line.size()) {
-          stage.emitLinePart(line);
-          continue;
-        }
-        stage.emitLine(line.substr(0, wordEnd));
-        longWord = false;
-        line.remove_prefix(wordEnd);
-      }
-      if (end == PieceEnd::WordCut) {
-        if (settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop) {
-          throw WordTooLong(rules.columns(line), true);
-        }
-        line.remove_prefix(rules.leadingTrim(line));
-        if (line.empty()) continue;
-        lineHadText = true;
-        keepLongWord(stage, line);
-        longWord = true;
-        continue;
-      }
-      // An ASCII line trims the same under the PC's rules, and fastest so;
-      // one that is not may still be once trimmed. The part of a taken line
-      // after a long word is plain bytes where the line is, and otherwise
-      // takes the rules of UTF-8, which agree.
-      if (!taken) lineAsBytes = rules.asBytes(line);
-      if (lineAsBytes) {
-        line = PcRules::trim(line);
-      } else {
-        line = rules.trim(line);
-        lineAsBytes = rules.asBytes(line);
-      }
-      if (line.empty()) {
-        if (midLine || lineHadText) continue;
-        if (!state_.paragraphFlag) {
-          state_.paragraphFlag = true;
-          const std::string_view carried = releaseCarried();
-          if (!marked) {
-            stage.emitLine(carried);
-          } else if (!carried.empty()) {
-            outLine.assign(1, '+');
-            outLine.append(carried);
-            stage.emitLine(outLine);
-          }
-        }
-        // Further empty lines change nothing but the count: taken at once.
-        for (size_t n = ready ? ready->skipEmptyLines()
-                              : files_->skipEmptyLines(FileTable::kInputFile);
-             n > 0; --n) {
-          progress.countInputLine();
-        }
-        continue;
-      }
-      lineHadText = true;
-      // Text carried in place is always plain bytes.
-      const bool asBytes = lineAsBytes && (carryAsBytes || carryLine.empty());
-      const bool carrying = !carryLine.empty() || !carriedInPlace_.empty();
-      std::string_view text = line;
-      if (continuesText && !cutAtBlank) {
-        holdCarried();
-        // Cut next to a wide character: the pieces meet without a blank.
-        join(&workLine, carryLine, false, line);
-        carryLine.clear();
-        text = workLine;
-      } else if (state_.paragraphFlag && asBytes) {
-        // The indentation's three blanks are two carried ones and the
-        // joining one.
-        carryLine.assign(2, ' ');
-        state_.paragraphFlag = false;
-        fitJoined(stage, line, margin);
-        carryAsBytes = true;
-        continue;
-      } else if (state_.paragraphFlag) {
-        workLine.assign(line);
-        openParagraph();
-        text = workLine;
-      } else if (carrying && asBytes) {
-        fitJoined(stage, line, margin);
-        carryAsBytes = true;
-        continue;
-      } else if (carrying) {
-        holdCarried();
-        join(&workLine, carryLine, true, line);
-        carryLine.clear();
-        text = workLine;
-      }
-      if (asBytes) {
-        PcRules bytes;
-        fitText(bytes, stage, text, margin);
-        carryAsBytes = true;
-      } else {
-        fitText(rules, stage, text, margin);
-        // The rest carried from a line that is not plain bytes mostly is,
-        // and then the next line need not be either.
-        carryAsBytes = rules.asBytes(carryLine);
-      }
-    }
-  } catch (...) {
-    // A stopped job leaves the reader where it stopped and its carried text
-    // where its callers find it.
-    resume();
-    holdCarried();
-    throw;
-  }
-}
+  bool carryAsBytes_;
+  Piece piece_;
+};
 
-// The held text goes on a line of its own, as fitText puts it before a
-// word wider than the margin, and the word's first part is handed on.
-template <typename Stage>
-void Engine::keepLongWord(Stage& stage, std::string_view firstPart) {
-  holdCarried();
-  std::string& outLine = state_.outLine;
-  if (state_.paragraphFlag) {
-    // fitText cuts an indented word wider than the margin at the last blank
-    // of the indentation, which leaves a line of two blanks.
-    state_.paragraphFlag = false;
-    outLine.assign(2, ' ');
-    stage.emitLine(outLine);
-  } else if (!state_.carryLine.empty()) {
-    outLine.assign(state_.carryLine);
-    state_.carryLine.clear();
-    stage.emitLine(outLine);
-  }
-  stage.emitLinePart(firstPart);
+template <typename Rules, typename Progress, typename Stage>
+void Engine::runPc(Rules& rules, Progress& progress, Stage& stage) {
+  std::optional<ReadyLines> ready;
+  PcJob<Rules, Progress, Stage>(*this, rules, progress, stage, &ready).run();
 }
 
 void Engine::finishInput() {
@@ -443,7 +562,7 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
       carryLine.push_back(' ');
       carryLine.append(line);
     } else {
-      join(&carryLine, std::exchange(carriedInPlace_, {}), true, line);
+      joinInto(&carryLine, std::exchange(carriedInPlace_, {}), true, line);
     }
     return;
   }
@@ -481,7 +600,7 @@ void Engine::emitJoined(FileOutputStage& stage, std::string_view head,
 
 inline void Engine::emitJoined(OutputStage& stage, std::string_view head,
                                std::string_view tail) {
-  join(&state_.outLine, head, true, tail);
+  joinInto(&state_.outLine, head, true, tail);
   stage.emitLine(state_.outLine);
 }
 
@@ -491,22 +610,12 @@ void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
   // The pieces before `text` have been handed on; it is never copied but
   // for the short rest that is carried.
   while (rules.wider(text, margin)) {
-    std::optional<size_t> cut =
-        rules.findBreak(text, static_cast<size_t>(settings_.breakScanStart()));
-    if (!cut) {
-      // No place to break within the margin: the first word is the long
-      // one.
-      const size_t wordEnd = rules.firstWordEnd(text);
-      if (settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop) {
-        throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
-      }
-      cut = wordEnd;
-    }
-    stage.emitLine(text.substr(0, *cut));
+    const size_t cut = breakPlace(rules, text);
+    stage.emitLine(text.substr(0, cut));
     // The break blank and the trim characters after it are skipped; the
     // last character is never a trim character, so something is left
     // unless a long word kept whole was the last.
-    text.remove_prefix(*cut + rules.leadingTrim(text.substr(*cut)));
+    text.remove_prefix(cut + rules.leadingTrim(text.substr(cut)));
   }
   if (rules.columns(text) == margin) {
     stage.emitLine(text);
@@ -514,5 +623,24 @@ void Engine::fitText(Rules& rules, Stage& stage, std::string_view text,
     state_.carryLine.assign(text);
   }
 }
+
+template <typename Rules>
+size_t Engine::breakPlace(Rules& rules, std::string_view text) {
+  const std::optional<size_t> cut =
+      rules.findBreak(text, static_cast<size_t>(settings_.breakScanStart()));
+  if (cut) return *cut;
+  // No place to break within the margin: the first word is the long one.
+  const size_t wordEnd = rules.firstWordEnd(text);
+  if (stopsAtLongWord()) {
+    throw WordTooLong(rules.columns(text.substr(0, wordEnd)));
+  }
+  return wordEnd;
+}
+
+// The two ways of calling the stage that reformatJob is defined for.
+template void Engine::reformatJob(const EngineSettings&, InputProgress&,
+                                  OutputStage&);
+template void Engine::reformatJob(const EngineSettings&, FileOutputStage&,
+                                  FileOutputStage&);
 
 }  // namespace lf

@@ -39,6 +39,14 @@ class Engine {
   /// exception: WordTooLong, RunFailure, or whatever the output stage or the
   /// progress throws.
   void reformatJob(const EngineSettings& settings);
+  /// reformatJob through `progress` and `stage`, the progress and the
+  /// output stage given at construction, called as the types they are:
+  /// the batch command's FileOutputStage, which is both, without a virtual
+  /// call per line. Defined for the interfaces and for FileOutputStage as
+  /// both.
+  template <typename Progress, typename Stage>
+  void reformatJob(const EngineSettings& settings, Progress& progress,
+                   Stage& stage);
   /// The end of the input: a non-empty `carryLine` is copied to `outLine`,
   /// emptied and handed to the output stage, unchanged (no "+" in either
   /// mode). Throws whatever the output stage throws.
@@ -52,19 +60,23 @@ class Engine {
  private:
   // Three blanks in front of `workLine`; clears `paragraphFlag`.
   void openParagraph();
-  // The main loop through `progress` and `stage` (the interfaces, or the
-  // batch command's own type of both), under the text rules of the input's
-  // encoding.
+  // Whether a word wider than the margin ends the job, which is the PC
+  // layout's default, or stands on a line of its own.
+  bool stopsAtLongWord() const {
+    return settings_.longWords.value_or(LongWords::Stop) == LongWords::Stop;
+  }
+  // The PC layout's job through `progress` and `stage`, under the text
+  // rules of the input's encoding.
   template <typename Progress, typename Stage>
-  void runWith(Progress& progress, Stage& stage);
+  void reformatPc(Progress& progress, Stage& stage);
+  // One job of the PC layout: its main loop and the loop's steps.
   template <typename Rules, typename Progress, typename Stage>
-  void run(Rules& rules, Progress& progress, Stage& stage);
-  // Emits or carries `text`, cutting it at the last place to break within
-  // the margin for as long as it is wider than the margin.
-  // A word longer than a block, kept whole: the held text is handed on as
-  // a line, then `firstPart` as the start of the word's line.
-  template <typename Stage>
-  void keepLongWord(Stage& stage, std::string_view firstPart);
+  class PcJob;
+  // Runs a PcJob. Never inlined into its caller, where the compiler's
+  // budget for inlining into one function would be shared with the loop of
+  // the other rules.
+  template <typename Rules, typename Progress, typename Stage>
+  [[gnu::noinline]] void runPc(Rules& rules, Progress& progress, Stage& stage);
   // The carried text, a blank and `line` fitted as one text under the
   // PC's byte rules without joining them: a line across both is handed on
   // in its two parts, and a short rest of `line` stays carried in place.
@@ -82,9 +94,17 @@ class Engine {
   [[gnu::always_inline]] inline void emitJoined(OutputStage& stage,
                                                 std::string_view head,
                                                 std::string_view tail);
+  // Emits or carries `text`, cutting it at the last place to break within
+  // the margin for as long as it is wider than the margin.
   template <typename Rules, typename Stage>
   void fitText(Rules& rules, Stage& stage, std::string_view text,
                size_t margin);
+  // Where `text`, wider than the margin, is cut: the last place to break
+  // within the margin or, where there is none, the end of its first word,
+  // which is kept whole or raises WordTooLong.
+  template <typename Rules>
+  [[gnu::always_inline]] inline size_t breakPlace(Rules& rules,
+                                                  std::string_view text);
 
   // Moves text carried in place into `carryLine`.
   void holdCarried();
@@ -100,7 +120,9 @@ class Engine {
   bool hostJob_ = false;
   // The carried text while it still lies where the reader handed it out,
   // valid until the reader is next asked for anything but a line that
-  // lies whole in its fetched bytes; only this or `carryLine` holds text.
+  // lies whole in its fetched bytes, or a paragraph's two blanks of
+  // indentation, which are never copied; only this or `carryLine` holds
+  // text.
   std::string_view carriedInPlace_;
   FileTable* files_;
   InputProgress* progress_;

@@ -156,7 +156,7 @@ TEST_P(GoldenCase, OutputMatchesExpectedBytes) {
 
   std::optional<size_t> failure;
   try {
-    engine.reformatJob(settings);
+    engine.reformatJob(settings, stage, stage);
     engine.finishInput();
   } catch (const WordTooLong& e) {
     failure = e.wordLength;
