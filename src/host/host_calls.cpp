@@ -13,6 +13,10 @@ ssize_t SystemCalls::read(int fd, void* buffer, size_t size) {
   return ::read(fd, buffer, size);
 }
 
+ssize_t SystemCalls::write(int fd, const void* bytes, size_t size) {
+  return ::write(fd, bytes, size);
+}
+
 int SystemCalls::close(int fd) { return ::close(fd); }
 
 }  // namespace lf

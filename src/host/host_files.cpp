@@ -30,17 +30,13 @@ constexpr std::chrono::milliseconds kReaderRetry{20};
 struct Host {
   HostCalls* calls;
   HostWait* wait;
-  // `calls` when they are the host's own, which a line's write then calls
-  // inline; nullptr for any others.
-  SystemCalls* own;
 };
 
 Host resolve(const HostAccess& access) {
   static SystemCalls systemCalls;
   static PlainWait plainWait;
   return {access.calls ? access.calls : &systemCalls,
-          access.wait ? access.wait : &plainWait,
-          access.calls ? nullptr : &systemCalls};
+          access.wait ? access.wait : &plainWait};
 }
 
 // Only regular files can be emptied under the reader, so only they are
@@ -153,10 +149,7 @@ class DescriptorOutput final : public ByteOutput {
   // A file takes a line with one call; anything else goes on in the loop.
   void writeAll(const char* data, size_t size) {
     if (size == 0) return;
-    const Host& host = fd_.host();
-    const ssize_t n = host.own != nullptr
-                          ? host.own->write(fd_.get(), data, size)
-                          : host.calls->write(fd_.get(), data, size);
+    const ssize_t n = fd_.host().calls->write(fd_.get(), data, size);
     if (n != static_cast<ssize_t>(size)) writeRest(data, size, n);
   }
 
