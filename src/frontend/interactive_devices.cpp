@@ -42,6 +42,7 @@ class KeyboardDeviceInput : public ByteInput {
     return std::nullopt;
   }
   bool deliversAsTyped() const override { return true; }
+  bool isPcKeyboard() const override { return true; }
 
   void close() override {}
 

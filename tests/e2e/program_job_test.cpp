@@ -88,6 +88,23 @@ TEST_F(ProgramJobTest, AWholeJobEndsInFinished) {
   EXPECT_EQ(session.recordedAlerts(), 1);
 }
 
+TEST_F(ProgramJobTest, AJobFromTheKeyboardShowsItsProgressBeforeTheFirstKey) {
+  session.answer({"KYBD:", "out.txt", "20", "N"});
+  // The line count waits for the first line's end test, which waits for a
+  // key.
+  ASSERT_TRUE(term.waitFor([&] {
+    return session.statusRow(19) ==
+               ProgramSession::rowWith(8, "* Processing Line #") &&
+           session.statusRow(21) ==
+               ProgramSession::rowWith(12, "* Saving Line #") &&
+           term.pcText(23, 8, 25) == "*PRESS ANY KEY TO ESCAPE*";
+  })) << term.screenText();
+  term.type("Typed at the keys\r\x1a");
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  EXPECT_EQ(session.readFile("out.txt"), "Typed at the keys\r\n");
+  endProgram();
+}
+
 TEST_F(ProgramJobTest, FileNameErrorsLeaveTheInputFreeForTheNextJob) {
   session.writeFile("in.txt", "Some text.\r\n");
   session.answer({"missing.txt", "out.txt", "20", "N"});

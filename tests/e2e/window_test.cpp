@@ -103,6 +103,23 @@ TEST_F(WindowTest, RunsAJobTypedOnItsKeyboardInThePcColours) {
   EXPECT_EQ(session->exitStatus(), 0) << session->errors();
 }
 
+TEST_F(WindowTest, AJobFromTheKeyboardShowsItsProgressBeforeTheFirstKey) {
+  start({"--window"});
+  passNotice();
+  typeAnswers("KYBD:");
+  ASSERT_TRUE(session->waitForText(19, 8, "* Processing Line #"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(21, 12, "* Saving Line #"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(23, 8, "*PRESS ANY KEY TO ESCAPE*"))
+      << session->screenText();
+  ASSERT_TRUE(session->type("Typed at the keys"));
+  ASSERT_TRUE(session->keys({"Return", "ctrl+z"}));
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  EXPECT_EQ(readFile("OUT.TXT"), "Typed at the keys\r\n");
+}
+
 TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   start({"--window"});
   passNotice();
