@@ -69,6 +69,9 @@ class ByteOutput {
   virtual void close() = 0;
   /// The host file behind the stream, where there is one.
   virtual std::optional<FileIdentity> identity() const { return {}; }
+  /// Lines that land on the program's own screen, among whatever else is
+  /// written there, so that the order of the writes shows.
+  virtual bool showsOnScreen() const { return false; }
 };
 
 /// What the device names "KYBD:" and "SCRN:" reach: the interactive

@@ -64,6 +64,8 @@ class ScreenDeviceOutput : public ByteOutput {
     }
   }
 
+  bool showsOnScreen() const override { return true; }
+
   void close() override {
     if (!pending_.empty()) printWithLineEnd(pending_);
     pending_.clear();

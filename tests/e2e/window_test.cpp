@@ -120,6 +120,32 @@ TEST_F(WindowTest, AJobFromTheKeyboardShowsItsProgressBeforeTheFirstKey) {
   EXPECT_EQ(readFile("OUT.TXT"), "Typed at the keys\r\n");
 }
 
+// As in the terminal: every line lands at row 22, column 1, below the
+// print of its count, and nothing scrolls.
+TEST_F(WindowTest, LinesToTheScreenLandBelowTheirCounts) {
+  std::ofstream(session->folder() / "IN.TXT", std::ios::binary)
+      << "A first line of text that is wrapped at the margin of twenty.\r\n"
+         "\r\nLast.\r\n";
+  start({"--window"});
+  passNotice();
+  const std::string rule(40, '\xcd');
+  ASSERT_TRUE(session->waitForText(22, 1, rule)) << session->screenText();
+  ASSERT_TRUE(session->type("IN.TXT"));
+  ASSERT_TRUE(session->keys({"Return"}));
+  ASSERT_TRUE(session->type("SCRN:"));
+  ASSERT_TRUE(session->keys({"Return", "2", "0", "Return", "N", "Return"}));
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  std::string rowOfLines = rule;
+  for (std::string_view line : {"A first line of text", "that is wrapped at",
+                                "the margin of", "twenty.", "   Last."}) {
+    rowOfLines.replace(0, line.size(), line);
+  }
+  EXPECT_TRUE(session->waitForText(22, 1, rowOfLines)) << session->screenText();
+  EXPECT_TRUE(session->waitForText(1, 1, rule)) << session->screenText();
+  EXPECT_TRUE(session->waitForText(18, 1, rule)) << session->screenText();
+}
+
 TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   start({"--window"});
   passNotice();
