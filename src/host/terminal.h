@@ -48,9 +48,10 @@ class Terminal : public Display, public KeySource {
 
   /// Takes over the terminal on standard input and output: alternate
   /// screen, hidden cursor, raw keys without signal keys (Ctrl-C is 3,
-  /// Ctrl-Z is 26), application cursor keys and keypad. Needs a terminal
-  /// known to the terminal database, with colours, of at least 40 columns
-  /// and 24 rows, and the libraries ncursesw and tinfo. Otherwise false
+  /// Ctrl-Z is 26), application cursor keys and keypad, and keys that tell
+  /// Esc from Alt where the terminal has them (kKeyProtocolsOn). Needs a
+  /// terminal known to the terminal database, with colours, of at least 40
+  /// columns and 24 rows, and the libraries ncursesw and tinfo. Otherwise false
   /// with `why` saying what is needed; the terminal is then left as it was.
   bool open(std::string* why);
 
