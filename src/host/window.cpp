@@ -249,11 +249,11 @@ void Window::toggleFullScreen() {
 void Window::takeSurface() {
   SDL_Surface* surface = sdl_->getWindowSurface(window_);
   surface_ = surface;
+  if (surface != nullptr) surfaceSize_ = {surface->w, surface->h};
   if (surface == nullptr || surface->format->BytesPerPixel != 4) {
     renderer_->setTarget({}, {});
     return;
   }
-  surfaceSize_ = {surface->w, surface->h};
   renderer_->setTarget({static_cast<uint32_t*>(surface->pixels), surface->w,
                         surface->h, surface->pitch / 4},
                        fitPicture(surface->w, surface->h, squarePixels_));
