@@ -18,7 +18,7 @@ namespace lf {
 /// Terminals that report Alt combinations as sequences of their own (the
 /// kitty keyboard protocol's "CSI code ; modifiers u", xterm's
 /// modifyOtherKeys level 2 "CSI 27 ; modifiers ; code ~") say so in their
-/// answers to the queries that `kKeyProtocolsOn` ends with. From that answer
+/// answers to the queries that `keyProtocolsOn` ends with. From that answer
 /// on, an ESC before a key is the Esc key and the key its own press, at once;
 /// under the kitty protocol Esc itself is "CSI 27 u", which waits for
 /// nothing. Elsewhere ESC and a key within the escape delay is an Alt key.

@@ -176,9 +176,10 @@ bool Terminal::open(std::string* why) {
   painter_ = std::make_unique<TerminalPainter>(&curses, utf8_);
   curses.wErase(window);
   curses.wRefresh(window);
+  askModifyOtherKeys_ = !typeText.starts_with("linux");
   // On the alternate screen, where the kitty flags the program pushes are
   // its own.
-  writeToTerminal(kKeyProtocolsOn);
+  writeToTerminal(keyProtocolsOn(askModifyOtherKeys_));
   armTerminalRestore(restoreBytes(curses), savedModes);
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreTerminal) == 0;
@@ -259,7 +260,7 @@ void Terminal::suspend() {
   stopProcessNow();
   // Continued: a refresh takes the terminal back, modes and all.
   curses_->wRefresh(*curses_->stdScr);
-  writeToTerminal(kKeyProtocolsOn);
+  writeToTerminal(keyProtocolsOn(askModifyOtherKeys_));
   armTerminalRestore(restoreBytes(*curses_), savedTerminalModes());
 }
 
