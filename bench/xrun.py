@@ -10,11 +10,26 @@ import subprocess
 import time
 
 START_SECONDS = 20
-# The picture's border and cell sizes at the window's first size (the
-# whole picture at scale 1 on the server's 1600x1200 screen).
-BORDER = 8
-CELL_WIDTH = 18
-CELL_HEIGHT = 16
+GLYPH_COLUMNS = 360  # glyph pixels across in 40 columns
+LINES = 400
+CELL_GLYPH_WIDTH = 9
+CELL_LINES = 16
+
+
+def cell_corner(width, height, row, column):
+    """The top left pixel of a cell of the 4:3 picture the program fits to
+    a window of `width` by `height` (host/picture_layout.cpp's fitPicture)."""
+    across = 2
+    while (GLYPH_COLUMNS * (across + 1) <= width and
+           270 * (across + 1) * 49 <= height * 50):
+        across += 1
+    text_height = max(LINES, min(270 * across, height))
+    rows, blended = divmod(text_height, LINES)
+    left = (width - GLYPH_COLUMNS * across) // 2
+    top = (height - text_height) // 2
+    line = (row - 1) * CELL_LINES
+    line_top = line * rows + min(line, LINES - 1) * blended // (LINES - 1)
+    return (left + (column - 1) * CELL_GLYPH_WIDTH * across, top + line_top)
 
 
 class XServer:
@@ -86,8 +101,7 @@ class WindowProgram:
         xwd = self.server.tool("xwd", "-silent", "-id", self.window)
         header = struct.unpack(">25I", xwd[:100])
         start = header[0] + header[19] * 12
-        x = BORDER + (column - 1) * CELL_WIDTH
-        y = BORDER + (row - 1) * CELL_HEIGHT
+        x, y = cell_corner(header[4], header[5], row, column)
         at = start + y * header[12] + x * 4
         return struct.unpack("<I", xwd[at:at + 4])[0] & 0xFFFFFF
 

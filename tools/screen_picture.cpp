@@ -27,17 +27,22 @@
 namespace lf {
 namespace {
 
-/// The screen as the window shows it at scale 1: the VGA font's glyphs in
-/// the VGA colours, with the border around the text area.
+// The smallest 4:3 picture, in the border a window opens with.
+constexpr int kPictureWidth =
+    PictureLayout::kMinWidth + 2 * PictureLayout::kBorder;
+constexpr int kPictureHeight =
+    PictureLayout::kMinHeight + 2 * PictureLayout::kBorder;
+
+/// The screen as the window shows it in its smallest 4:3 picture: the VGA
+/// font's glyphs in the VGA colours, with the border around the text area.
 std::vector<uint32_t> renderPicture(const Screen& screen,
                                     const GlyphSet& glyphs) {
   std::vector<uint32_t> pixels(
-      static_cast<size_t>(PictureLayout::kWidth * PictureLayout::kHeight));
+      static_cast<size_t>(kPictureWidth * kPictureHeight));
   WindowRenderer renderer(&glyphs, kVgaColours);
   renderer.setTarget(
-      {pixels.data(), PictureLayout::kWidth, PictureLayout::kHeight,
-       PictureLayout::kWidth},
-      fitPicture(PictureLayout::kWidth, PictureLayout::kHeight, true));
+      {pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth},
+      fitPicture(kPictureWidth, kPictureHeight, false));
   renderer.draw(screen, true);
   return pixels;
 }
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, fake] : {std::pair{"main-form.png", &form},
                                    std::pair{"finished-job.png", &finished}}) {
     if (!lf::writePng(folder / name, lf::renderPicture(fake->screen, *glyphs),
-                      lf::PictureLayout::kWidth, lf::PictureLayout::kHeight)) {
+                      lf::kPictureWidth, lf::kPictureHeight)) {
       std::cerr << "screen_picture: cannot write " << folder / name << "\n";
       return 1;
     }

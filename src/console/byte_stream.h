@@ -33,6 +33,10 @@ class ByteInput {
   /// opening looks only at what the first read brings, since waiting for a
   /// whole block would wait on the typist.
   virtual bool deliversAsTyped() const { return false; }
+  /// Keys typed at the program's own keyboard, PC text whatever they hold:
+  /// opening reads nothing to judge the format by, so that no key is waited
+  /// for before the job's progress display is up.
+  virtual bool isPcKeyboard() const { return false; }
 };
 
 /// The host side of a file open for writing.
@@ -65,6 +69,9 @@ class ByteOutput {
   virtual void close() = 0;
   /// The host file behind the stream, where there is one.
   virtual std::optional<FileIdentity> identity() const { return {}; }
+  /// Lines that land on the program's own screen, among whatever else is
+  /// written there, so that the order of the writes shows.
+  virtual bool showsOnScreen() const { return false; }
 };
 
 /// What the device names "KYBD:" and "SCRN:" reach: the interactive

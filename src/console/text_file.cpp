@@ -177,7 +177,7 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->block.resize(kBlockSize);
   file->ends.resize(markWords(kBlockSize));
   try {
-    fetchFirstBlock(*file);
+    if (!file->input->isPcKeyboard()) fetchFirstBlock(*file);
     file->format = detectFormat(
         std::string_view(file->block.data(), file->fill), settings_.format);
     file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;

@@ -296,6 +296,12 @@ class FileTable {
   void closeAllFiles();
 
   bool isOpen(int fileNumber) const;
+  /// Whether the output under `fileNumber` prints on the program's own
+  /// screen ("SCRN:" of the interactive program).
+  bool showsOnScreen(int fileNumber) {
+    const TextFile* file = outputFile(fileNumber);
+    return file != nullptr && file->output->showsOnScreen();
+  }
 
  private:
   template <typename Operation>

@@ -402,6 +402,25 @@ TEST_F(TextFileTest, ATypedLineArrivesWithoutWaitingForTheNextKey) {
   }
 }
 
+// The program's own keyboard, on which nothing is typed before the opening.
+class PcKeyboard : public TypedSoFar {
+ public:
+  using TypedSoFar::TypedSoFar;
+  bool isPcKeyboard() const override { return true; }
+};
+
+TEST_F(TextFileTest, OpeningThePcKeyboardWaitsForNoKey) {
+  // Bytes that would be judged UTF-8 with LF line ends, were they looked at.
+  files.openStream(1, "KYBD:", std::make_unique<PcKeyboard>(""));
+  files.closeFile(1);
+  files.openStream(1, "KYBD:", std::make_unique<PcKeyboard>("\xc3\xa9\nx\r"));
+  std::string line;
+  ASSERT_FALSE(files.atEndOfInput(1));
+  files.readLine(1, &line);
+  EXPECT_EQ(line, "\xc3\xa9\nx");
+  files.closeFile(1);
+}
+
 TEST_F(TextFileTest, ReadingReusesTheCallersString) {
   dir.write("in.txt", "one\r\ntwo\r\nthree\r\n");
   files.openForReading(1, "in.txt");

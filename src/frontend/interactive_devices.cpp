@@ -42,6 +42,7 @@ class KeyboardDeviceInput : public ByteInput {
     return std::nullopt;
   }
   bool deliversAsTyped() const override { return true; }
+  bool isPcKeyboard() const override { return true; }
 
   void close() override {}
 
@@ -62,6 +63,8 @@ class ScreenDeviceOutput : public ByteOutput {
       pending_.erase(0, end + kLineEnd.size());
     }
   }
+
+  bool showsOnScreen() const override { return true; }
 
   void close() override {
     if (!pending_.empty()) printWithLineEnd(pending_);

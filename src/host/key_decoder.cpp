@@ -111,6 +111,119 @@ int modsOf(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
 constexpr size_t kMaxParams = 32;
 
+// The kitty protocol's codes of the keypad's keys.
+constexpr int kKeypadFirst = 57399;  // KP_0
+constexpr int kKeypadLast = 57426;   // KP_DELETE
+
+// A keypad key of the kitty protocol: digits and operators type their
+// characters, the 4 and 6 are the cursor keys whatever Num Lock says (as
+// with the application keypad), the navigation keys are those keys.
+std::optional<Key> keypadKey(int code, int mods) {
+  constexpr std::string_view kChars = "0123456789./*-+\r=,";
+  const int at = code - kKeypadFirst;
+  if (at == 4) return navKey(Nav::Left, mods);
+  if (at == 6) return navKey(Nav::Right, mods);
+  if (at < static_cast<int>(kChars.size())) {
+    return charKey(static_cast<uint8_t>(kChars[static_cast<size_t>(at)]));
+  }
+  constexpr Nav kNavs[] = {Nav::Left,   Nav::Right,    Nav::Up,   Nav::Down,
+                           Nav::PageUp, Nav::PageDown, Nav::Home, Nav::End,
+                           Nav::Insert, Nav::Delete};
+  return navKey(kNavs[at - static_cast<int>(kChars.size())], mods);
+}
+
+// The control code that Ctrl gives with `ch` on a terminal: Ctrl with a
+// letter, and Ctrl-@ (the PC's Ctrl-2) and its neighbours.
+std::optional<Key> ctrlKey(int ch) {
+  if (ch >= 'a' && ch <= 'z') return charKey(static_cast<uint8_t>(ch - 96));
+  switch (ch) {
+    case '@':
+    case ' ':
+    case '2':
+      return scanKey(3);
+    case '[':
+      return charKey(27);
+    case '\\':
+      return charKey(28);
+    case ']':
+      return charKey(29);
+    case '^':
+    case '6':
+      return charKey(30);
+    case '_':
+    case '-':
+      return charKey(31);
+    default:
+      return std::nullopt;
+  }
+}
+
+// A key that the kitty protocol reports as "CSI code ; modifiers u", or
+// modifyOtherKeys as "CSI 27 ; modifiers ; code ~": the code is the key's
+// Unicode character (unshifted), its keypad key or a key of its own.
+std::optional<Key> codedKey(int code, int mods, bool utf8) {
+  const KeyModifiers held = modifiersOf(mods);
+  if (code >= kKeypadFirst && code <= kKeypadLast) return keypadKey(code, mods);
+  switch (code) {
+    case 27:
+      return charKey(27);
+    case 13:
+      return held.alt ? scanKey(altScan(13)) : charKey(13);
+    case 9:
+      if (held.alt) return scanKey(altScan(9));
+      return held.shift ? scanKey(15) : charKey(9);
+    case 8:
+    case 127:
+      return held.alt ? scanKey(altScan(8)) : charKey(8);
+    default:
+      break;
+  }
+  if (code >= 0x80) {
+    if (held.alt || held.ctrl || !utf8) return std::nullopt;
+    if (auto typed = cp437FromTyped(static_cast<char32_t>(code))) {
+      return charKey(*typed);
+    }
+    return std::nullopt;
+  }
+  if (code < 0x20) return std::nullopt;
+  int ch = code;
+  if (held.shift && ch >= 'a' && ch <= 'z') ch -= 32;
+  if (held.alt) {
+    // As the byte that ESC would come before: Ctrl's code, or the
+    // character.
+    auto legacy = static_cast<unsigned char>(ch);
+    if (held.ctrl) {
+      const std::optional<Key> control = ctrlKey(code);
+      if (!control || control->character() == 0) return std::nullopt;
+      legacy = control->character();
+    }
+    const uint8_t scan = altScan(legacy);
+    if (scan == 0) return std::nullopt;
+    return scanKey(scan);
+  }
+  if (held.ctrl) return ctrlKey(code);
+  return charKey(static_cast<uint8_t>(ch));
+}
+
+// The fields of a "CSI ... u" key report: numbers separated by ";", each
+// with sub-fields after ":" of which only the first counts. False for
+// anything else.
+bool parseKeyReport(const std::string& params, std::vector<int>* numbers) {
+  std::string firsts;
+  bool inSubField = false;
+  for (char c : params) {
+    if (c == ';') {
+      inSubField = false;
+      firsts.push_back(c);
+    } else if (c == ':') {
+      inSubField = true;
+    } else if (!inSubField) {
+      firsts.push_back(c);
+    }
+  }
+  return parseParams(firsts, numbers);
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<Key>* presses) {
@@ -203,7 +316,7 @@ void KeyDecoder::escape(unsigned char byte, std::vector<Key>* presses) {
     return;
   }
   state_ = State::Ground;
-  if (uint8_t code = byte < 0x80 ? altScan(byte) : 0) {
+  if (uint8_t code = byte < 0x80 && !escapeIsItsOwnKey_ ? altScan(byte) : 0) {
     presses->push_back(scanKey(code));
     return;
   }
@@ -223,10 +336,25 @@ void KeyDecoder::csi(unsigned char byte, std::vector<Key>* presses) {
     state_ = State::LinuxFunction;
     return;
   }
+  if (params_.size() >= kMaxParams || protocolAnswer(byte)) return;
   std::vector<int> numbers;
-  if (params_.size() >= kMaxParams || !parseParams(params_, &numbers)) return;
+  if (byte == 'u') {
+    if (!parseKeyReport(params_, &numbers)) return;
+    const int mods = numbers.size() > 1 ? modsOf(numbers[1]) : 0;
+    if (auto press = codedKey(numbers[0], mods, utf8_)) {
+      presses->push_back(*press);
+    }
+    return;
+  }
+  if (!parseParams(params_, &numbers)) return;
   int first = numbers[0];
   int mods = numbers.size() > 1 ? modsOf(numbers[1]) : 0;
+  if (byte == '~' && first == 27 && numbers.size() == 3) {
+    if (auto press = codedKey(numbers[2], mods, utf8_)) {
+      presses->push_back(*press);
+    }
+    return;
+  }
   if (auto press = cursorBlockKey(byte, mods, kShift)) {
     presses->push_back(*press);
     return;
@@ -293,6 +421,22 @@ void KeyDecoder::ss3(unsigned char byte, std::vector<Key>* presses) {
       at != std::string_view::npos) {
     presses->push_back(charKey(static_cast<uint8_t>(kKeypadChars[at])));
   }
+}
+
+bool KeyDecoder::protocolAnswer(unsigned char final) {
+  const char leader = params_.empty() ? '\0' : params_[0];
+  if ((leader != '?' || final != 'u') && (leader != '>' || final != 'm')) {
+    return false;
+  }
+  std::vector<int> numbers;
+  if (!parseParams(params_.substr(1), &numbers)) return true;
+  // The kitty flags in force ("CSI ? flags u"), with disambiguation; or
+  // xterm's modifyOtherKeys ("CSI > 4 ; level m") at level 2.
+  const bool kitty = final == 'u' && (numbers[0] & 1) != 0;
+  const bool modifyOtherKeys =
+      final == 'm' && numbers[0] == 4 && numbers.size() > 1 && numbers[1] >= 2;
+  if (kitty || modifyOtherKeys) escapeIsItsOwnKey_ = true;
+  return true;
 }
 
 bool KeyDecoder::isFinalByte(unsigned char byte, std::vector<Key>* presses) {

@@ -18,6 +18,15 @@ std::vector<Key> decode(std::string_view bytes, bool utf8 = true) {
   return presses;
 }
 
+// As `decode`, with every byte a read of its own.
+std::vector<Key> decodeByteByByte(std::string_view bytes) {
+  KeyDecoder decoder(true);
+  std::vector<Key> presses;
+  for (char byte : bytes) decoder.feed(std::string_view(&byte, 1), &presses);
+  if (decoder.holding()) decoder.timeout(&presses);
+  return presses;
+}
+
 std::string show(const std::vector<Key>& presses) {
   std::ostringstream text;
   for (Key p : presses) text << "[" << p << "]";
@@ -175,12 +184,7 @@ TEST(KeyDecoderTest, DecodesTheKeysOfTerminals) {
 TEST(KeyDecoderTest, SequencesSplitAcrossReadsDecodeTheSame) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    KeyDecoder decoder(true);
-    std::vector<Key> presses;
-    for (char byte : c.bytes)
-      decoder.feed(std::string_view(&byte, 1), &presses);
-    if (decoder.holding()) decoder.timeout(&presses);
-    EXPECT_EQ(show(presses), show(c.expected));
+    EXPECT_EQ(show(decodeByteByByte(c.bytes)), show(c.expected));
   }
 }
 
@@ -202,6 +206,86 @@ TEST(KeyDecoderTest, HoldsOnlyWhatMayContinue) {
   decoder.timeout(&presses);
   EXPECT_FALSE(decoder.holding());
   EXPECT_EQ(show(presses), show({ch('a'), sc(115)}));
+}
+
+constexpr std::string_view kKittyAnswer = "\x1b[?1u";
+constexpr std::string_view kModifyOtherKeysAnswer = "\x1b[>4;2m";
+constexpr std::string_view kAttributesAnswer = "\x1b[?62;22c";
+
+// What terminals answer to the key protocol queries, then what they send.
+const Case kProtocolCases[] = {
+    {"kitty: Esc and a letter at once",
+     "\x1b[?1u\x1b[27u"
+     "c",
+     {ch(27), ch('c')}},
+    {"kitty: Alt-C", "\x1b[?1u\x1b[99;3u", {sc(46)}},
+    {"kitty: Alt-Shift-X", "\x1b[?1u\x1b[120;4u", {sc(45)}},
+    {"kitty: Ctrl-A", "\x1b[?1u\x1b[97;5u", {ch(1)}},
+    {"kitty: Ctrl-Alt-A", "\x1b[?1u\x1b[97;7u", {sc(30)}},
+    {"kitty: Ctrl-@", "\x1b[?1u\x1b[64;5u", {sc(3)}},
+    {"kitty: Shift-Tab", "\x1b[?1u\x1b[9;2u", {sc(15)}},
+    {"kitty: Alt-Enter", "\x1b[?1u\x1b[13;3u", {sc(28)}},
+    {"kitty: Alt-Backspace", "\x1b[?1u\x1b[127;3u", {sc(14)}},
+    {"kitty: Shift-Esc is Esc", "\x1b[?1u\x1b[27;2u", {ch(27)}},
+    {"kitty: e acute", "\x1b[?1u\x1b[233u", {ch(130)}},
+    {"kitty: Alt with a character the PC has no Alt form of",
+     "\x1b[?1u\x1b[33;3ux",
+     {ch('x')}},
+    {"kitty: sub-fields ignored", "\x1b[?1u\x1b[97:65;5:1u", {ch(1)}},
+    {"kitty: keypad 4 and 6 are the cursor keys",
+     "\x1b[?1u\x1b[57403u\x1b[57405u",
+     {sc(75), sc(77)}},
+    {"kitty: keypad digits, Enter and Delete",
+     "\x1b[?1u\x1b[57406u\x1b[57414u\x1b[57426u",
+     {ch('7'), ch(13), sc(83)}},
+    {"kitty: other keys of its own dropped", "\x1b[?1u\x1b[57427ux", {ch('x')}},
+    {"kitty: legacy keys as before",
+     "\x1b[?1u\x1b[13~\x1b[1;3D",
+     {sc(61), sc(155)}},
+    {"kitty: a bare ESC before a letter is Esc",
+     "\x1b[?1u\x1b"
+     "c",
+     {ch(27), ch('c')}},
+    {"modifyOtherKeys: Esc and a letter at once",
+     "\x1b[>4;2m\x1b"
+     "c",
+     {ch(27), ch('c')}},
+    {"modifyOtherKeys: Alt-C", "\x1b[>4;2m\x1b[27;3;99~", {sc(46)}},
+    {"modifyOtherKeys: Ctrl-A", "\x1b[>4;2m\x1b[27;5;97~", {ch(1)}},
+    {"no kitty flags: ESC and a letter is Alt",
+     "\x1b[?0u\x1b"
+     "c",
+     {sc(46)}},
+    {"modifyOtherKeys below 2: ESC and a letter is Alt",
+     "\x1b[>4;1m\x1b"
+     "c",
+     {sc(46)}},
+    {"only the attributes: ESC and a letter is Alt",
+     "\x1b[?62;22c\x1b"
+     "c",
+     {sc(46)}},
+};
+
+TEST(KeyDecoderTest, TerminalsThatTellEscFromAltTakeEscAsItsOwnKey) {
+  for (const Case& c : kProtocolCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(show(decode(c.bytes)), show(c.expected));
+    EXPECT_EQ(show(decodeByteByByte(c.bytes)), show(c.expected));
+  }
+}
+
+TEST(KeyDecoderTest, TheAnswersSayWhetherEscIsItsOwnKey) {
+  for (auto [answer, own] :
+       {std::pair{kKittyAnswer, true}, std::pair{kModifyOtherKeysAnswer, true},
+        std::pair{kAttributesAnswer, false}}) {
+    KeyDecoder decoder(true);
+    std::vector<Key> presses;
+    EXPECT_FALSE(decoder.escapeIsItsOwnKey());
+    decoder.feed(answer, &presses);
+    EXPECT_EQ(decoder.escapeIsItsOwnKey(), own) << answer.substr(1);
+    EXPECT_TRUE(presses.empty());
+    EXPECT_FALSE(decoder.holding());
+  }
 }
 
 TEST(KeyDecoderTest, WithoutUtf8HighBytesAreDropped) {

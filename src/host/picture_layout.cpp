@@ -6,40 +6,68 @@ namespace lf {
 
 namespace {
 
-// How far a picture of scales x, y is from 4:3, as a factor of its shape:
-// 1 for 4:3, 2 for twice or half as wide.
-double shapeError(int scaleX, int scaleY) {
-  const double shape = static_cast<double>(PictureLayout::kWidth * scaleX) /
-                       (PictureLayout::kHeight * scaleY);
-  const double factor = shape / (4.0 / 3.0);
-  return std::max(factor, 1 / factor);
+constexpr int kGlyphColumns = PictureLayout::kTextWidth / 2;
+// The 4:3 picture's height per `across`: 3/4 of its width.
+constexpr int kFourThreeRows = kGlyphColumns * 3 / 4;
+
+// The widest `across` whose 4:3 picture fits `width` by `height`, where a
+// picture may be up to 2% shorter than 4:3; at least 2.
+int fourThreeAcross(int width, int height) {
+  int across = 2;
+  while (kGlyphColumns * (across + 1) <= width &&
+         kFourThreeRows * (across + 1) * 49 <= height * 50) {
+    ++across;
+  }
+  return across;
+}
+
+int squareScale(int width, int height) {
+  return std::max(1, std::min(width / PictureLayout::kTextWidth,
+                              height / PictureLayout::kTextHeight));
 }
 
 }  // namespace
 
 PictureLayout fitPicture(int width, int height, bool squarePixels) {
-  const int mostX = std::max(1, width / PictureLayout::kWidth);
-  const int mostY = std::max(1, height / PictureLayout::kHeight);
   PictureLayout layout;
+  int textHeight;
   if (squarePixels) {
-    layout.scaleX = layout.scaleY = std::min(mostX, mostY);
+    const int scale = squareScale(width, height);
+    layout.across = 2 * scale;
+    textHeight = PictureLayout::kTextHeight * scale;
   } else {
-    double best = 0;
-    for (int x = 1; x <= mostX; ++x) {
-      for (int y = 1; y <= mostY; ++y) {
-        const double error = shapeError(x, y);
-        // Ties within rounding go to the larger picture, which comes later.
-        if ((x == 1 && y == 1) || error <= best + 1e-9) {
-          best = error;
-          layout.scaleX = x;
-          layout.scaleY = y;
-        }
-      }
-    }
+    layout.across = fourThreeAcross(width, height);
+    // Never fewer rows than lines: below that the picture is cut instead.
+    textHeight = std::max(PictureLayout::kTextHeight,
+                          std::min(kFourThreeRows * layout.across, height));
   }
-  layout.left = (width - PictureLayout::kTextWidth * layout.scaleX) / 2;
-  layout.top = (height - PictureLayout::kTextHeight * layout.scaleY) / 2;
+  layout.rowsPerLine = textHeight / PictureLayout::kTextHeight;
+  layout.blendedRows = textHeight % PictureLayout::kTextHeight;
+  layout.left = (width - layout.width()) / 2;
+  layout.top = (height - textHeight) / 2;
   return layout;
+}
+
+PictureSize openingSize(int width, int height, bool squarePixels) {
+  const int room = 2 * PictureLayout::kBorder;
+  const int usableWidth = width * 9 / 10 - room;
+  const int usableHeight = height * 9 / 10 - room;
+  if (squarePixels) {
+    const int scale = squareScale(usableWidth, usableHeight);
+    return {PictureLayout::kTextWidth * scale + room,
+            PictureLayout::kTextHeight * scale + room};
+  }
+  int across = 2;
+  while (kGlyphColumns * (across + 1) <= usableWidth &&
+         kFourThreeRows * (across + 1) <= usableHeight) {
+    ++across;
+  }
+  return {kGlyphColumns * across + room, kFourThreeRows * across + room};
+}
+
+PictureSize smallestSize(bool squarePixels) {
+  return {PictureLayout::kMinWidth, squarePixels ? PictureLayout::kTextHeight
+                                                 : PictureLayout::kMinHeight};
 }
 
 }  // namespace lf

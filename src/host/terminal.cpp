@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "host/curses_library.h"
+#include "host/key_protocols.h"
 #include "host/terminal_database.h"
 #include "host/terminal_key_reader.h"
 #include "host/terminal_painter.h"
@@ -44,6 +45,7 @@ const char* capability(const CursesLibrary& curses, const char* name) {
 std::string restoreBytes(const CursesLibrary& curses) {
   std::string bytes;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    if (std::strcmp(name, "rmcup") == 0) bytes += kKeyProtocolsOff;
     const char* value = capability(curses, name);
     for (const char* c = value; c != nullptr && *c != '\0'; ++c) {
       if (c[0] == '$' && c[1] == '<') {
@@ -67,11 +69,25 @@ std::string tooSmall(int columns, int rows) {
          " is needed; this one has " + sizeText(columns, rows);
 }
 
-// Puts the terminal back once its restore is disarmed: curses ends (where
-// its library is at hand), then the modes and the signal handling are
-// those found at the start.
+// Writes `bytes` to the terminal after whatever curses holds for it.
+void writeToTerminal(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Puts the terminal back once its restore is disarmed: the key protocols
+// and curses end (where its library is at hand), then the modes and the
+// signal handling are those found at the start.
 void putBack(const CursesLibrary* curses) {
-  if (curses != nullptr) curses->endWin();
+  if (curses != nullptr) {
+    writeToTerminal(kKeyProtocolsOff);
+    curses->endWin();
+  }
   std::fflush(stdout);
   tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalModes());
   removeTerminalSignals();
@@ -160,6 +176,10 @@ bool Terminal::open(std::string* why) {
   painter_ = std::make_unique<TerminalPainter>(&curses, utf8_);
   curses.wErase(window);
   curses.wRefresh(window);
+  askModifyOtherKeys_ = !typeText.starts_with("linux");
+  // On the alternate screen, where the kitty flags the program pushes are
+  // its own.
+  writeToTerminal(keyProtocolsOn(askModifyOtherKeys_));
   armTerminalRestore(restoreBytes(curses), savedModes);
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreTerminal) == 0;
@@ -235,10 +255,12 @@ void Terminal::actOnNotes() {
 
 void Terminal::suspend() {
   if (!disarmTerminalRestore()) return;
+  writeToTerminal(kKeyProtocolsOff);
   curses_->endWin();
   stopProcessNow();
   // Continued: a refresh takes the terminal back, modes and all.
   curses_->wRefresh(*curses_->stdScr);
+  writeToTerminal(keyProtocolsOn(askModifyOtherKeys_));
   armTerminalRestore(restoreBytes(*curses_), savedTerminalModes());
 }
 

@@ -48,9 +48,10 @@ class Terminal : public Display, public KeySource {
 
   /// Takes over the terminal on standard input and output: alternate
   /// screen, hidden cursor, raw keys without signal keys (Ctrl-C is 3,
-  /// Ctrl-Z is 26), application cursor keys and keypad. Needs a terminal
-  /// known to the terminal database, with colours, of at least 40 columns
-  /// and 24 rows, and the libraries ncursesw and tinfo. Otherwise false
+  /// Ctrl-Z is 26), application cursor keys and keypad, and keys that tell
+  /// Esc from Alt where the terminal has them (keyProtocolsOn). Needs a
+  /// terminal known to the terminal database, with colours, of at least 40
+  /// columns and 24 rows, and the libraries ncursesw and tinfo. Otherwise false
   /// with `why` saying what is needed; the terminal is then left as it was.
   bool open(std::string* why);
 
@@ -89,6 +90,9 @@ class Terminal : public Display, public KeySource {
   bool open_ = false;
   bool dirty_ = false;
   bool utf8_ = false;
+  // Not on the Linux console, which reads xterm's query as a setting of its
+  // own.
+  bool askModifyOtherKeys_ = true;
   // Set while noted signals are acted on, which draws.
   bool actingOnNotes_ = false;
   // Set while the screen's late text is written for the frame being drawn,

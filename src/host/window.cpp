@@ -101,22 +101,20 @@ bool Window::open(std::string* why) {
   }
   installTerminalSignals(ticker_->wakeFd());
 
-  PictureLayout layout;
+  PictureSize size = smallestSize(squarePixels_);
   SDL_Rect usable;
   if (sdl_->getDisplayUsableBounds(0, &usable) == 0) {
-    // Room for the window manager's frame.
-    layout = fitPicture(usable.w * 9 / 10, usable.h * 9 / 10, squarePixels_);
+    size = openingSize(usable.w, usable.h, squarePixels_);
   }
-  window_ = sdl_->createWindow(
-      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      PictureLayout::kWidth * layout.scaleX,
-      PictureLayout::kHeight * layout.scaleY, SDL_WINDOW_RESIZABLE);
+  window_ =
+      sdl_->createWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     *why = std::string("the window could not be opened: ") + sdl_->getError();
     return false;
   }
-  sdl_->setWindowMinimumSize(window_, PictureLayout::kWidth,
-                             PictureLayout::kHeight);
+  const PictureSize smallest = smallestSize(squarePixels_);
+  sdl_->setWindowMinimumSize(window_, smallest.width, smallest.height);
   SDL_Surface* surface = sdl_->getWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) {
     *why = "a display of 24 or 32 bits per pixel is needed for the window";
@@ -250,6 +248,8 @@ void Window::toggleFullScreen() {
 
 void Window::takeSurface() {
   SDL_Surface* surface = sdl_->getWindowSurface(window_);
+  surface_ = surface;
+  if (surface != nullptr) surfaceSize_ = {surface->w, surface->h};
   if (surface == nullptr || surface->format->BytesPerPixel != 4) {
     renderer_->setTarget({}, {});
     return;
@@ -262,6 +262,14 @@ void Window::takeSurface() {
 
 void Window::draw() {
   if (!open_ || screen_ == nullptr) return;
+  // A size change whose event was missed or came in an order that left an
+  // older surface (full screen without a window manager): the picture is
+  // fitted again to the surface the window has now.
+  if (SDL_Surface* now = sdl_->getWindowSurface(window_);
+      now != surface_ ||
+      (now != nullptr && PictureSize{now->w, now->h} != surfaceSize_)) {
+    takeSurface();
+  }
   const std::chrono::nanoseconds now = clock_->now();
   blinking_ = screenBlinks();
   if (blinking_ && now >= blinkFlip_) {

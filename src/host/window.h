@@ -86,6 +86,9 @@ class Window : public Display, public KeySource {
   SDL_Window* window_ = nullptr;
   std::optional<GlyphSet> glyphs_;
   std::unique_ptr<WindowRenderer> renderer_;
+  // The surface the renderer draws into, and its size when it was taken.
+  SDL_Surface* surface_ = nullptr;
+  PictureSize surfaceSize_;
   WindowKeys keys_;
   const Screen* screen_ = nullptr;
   bool dirty_ = false;

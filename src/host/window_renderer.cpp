@@ -8,6 +8,22 @@ namespace lf {
 namespace {
 
 constexpr int kStoredColumns = 80;
+constexpr int kCellLines = GlyphSet::kCellHeight;
+
+// The cell as it is painted: in the off phase of its blink, a blinking
+// character is its background only.
+Cell asShown(Cell cell, bool blinkOn) {
+  if (cell.blink && !blinkOn) {
+    cell.foreground = cell.background;
+    cell.blink = false;
+  }
+  return cell;
+}
+
+// The mean of two pixels, channel by channel.
+uint32_t blend(uint32_t a, uint32_t b) {
+  return (a & b) + (((a ^ b) & 0xfefefefeu) >> 1);
+}
 
 }  // namespace
 
@@ -32,11 +48,13 @@ std::vector<PixelRect> WindowRenderer::draw(const Screen& screen,
     shown_.assign(Screen::kRows * kStoredColumns, Cell{});
     for (int row = 0; row < Screen::kRows; ++row) {
       for (int column = 0; column < columns; ++column) {
-        Cell cell = screen.cell(row + 1, column + 1);
-        const bool shown = !cell.blink || blinkOn;
-        paintCell(cell, shown, cellRect(row, column, columns), columns);
-        cell.blink = cell.blink && shown;
-        shown_[static_cast<size_t>(row * kStoredColumns + column)] = cell;
+        shown_[static_cast<size_t>(row * kStoredColumns + column)] =
+            asShown(screen.cell(row + 1, column + 1), blinkOn);
+      }
+    }
+    for (int row = 0; row < Screen::kRows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        paintCell(row, column, columns);
       }
     }
     fresh_ = false;
@@ -45,25 +63,37 @@ std::vector<PixelRect> WindowRenderer::draw(const Screen& screen,
     painted.push_back(clip({0, 0, target_.width, target_.height}));
     return painted;
   }
+  // Every change is taken before any is painted: a blended row between two
+  // rows of cells shows both.
+  std::array<std::pair<int, int>, Screen::kRows> spans;
+  std::array<bool, Screen::kRows * kStoredColumns> changed{};
   for (int row = 0; row < Screen::kRows; ++row) {
-    int first = -1;
-    int last = -1;
+    spans[static_cast<size_t>(row)] = {-1, -1};
     for (int column = 0; column < columns; ++column) {
-      Cell cell = screen.cell(row + 1, column + 1);
-      const bool shown = !cell.blink || blinkOn;
-      cell.blink = cell.blink && shown;
+      const Cell cell = asShown(screen.cell(row + 1, column + 1), blinkOn);
       Cell& was = shown_[static_cast<size_t>(row * kStoredColumns + column)];
       if (cell == was) continue;
-      paintCell(cell, shown, cellRect(row, column, columns), columns);
       was = cell;
+      changed[static_cast<size_t>(row * kStoredColumns + column)] = true;
+      auto& [first, last] = spans[static_cast<size_t>(row)];
       if (first < 0) first = column;
       last = column;
     }
+  }
+  for (int row = 0; row < Screen::kRows; ++row) {
+    const auto [first, last] = spans[static_cast<size_t>(row)];
     if (first < 0) continue;
+    for (int column = first; column <= last; ++column) {
+      if (changed[static_cast<size_t>(row * kStoredColumns + column)]) {
+        paintCell(row, column, columns);
+      }
+    }
     PixelRect from = cellRect(row, first, columns);
     PixelRect to = cellRect(row, last, columns);
-    PixelRect span =
-        clip({from.x, from.y, to.x + to.width - from.x, from.height});
+    // The blended row above belongs to the cells above, and changes too.
+    const int above = row > 0 && layout_.blendsAfter(row * kCellLines - 1);
+    PixelRect span = clip({from.x, from.y - above, to.x + to.width - from.x,
+                           from.height + above});
     if (span.width > 0 && span.height > 0) painted.push_back(span);
   }
   return painted;
@@ -78,10 +108,17 @@ void WindowRenderer::paintBorder(uint32_t colour) {
 }
 
 PixelRect WindowRenderer::cellRect(int row, int column, int columns) const {
-  const int cellWidth = PictureLayout::kTextWidth / columns * layout_.scaleX;
-  const int cellHeight = GlyphSet::kCellHeight * layout_.scaleY;
-  return {layout_.left + column * cellWidth, layout_.top + row * cellHeight,
-          cellWidth, cellHeight};
+  // 80 columns halve the 40-column cell, which may leave cells of two
+  // widths: each takes the output pixels whose glyph pixel is its own.
+  const int perGlyph = columns / 40;
+  auto edge = [&](int c) {
+    return (c * GlyphSet::kCellWidth * layout_.across + perGlyph - 1) /
+           perGlyph;
+  };
+  const int top = layout_.lineTop(row * kCellLines);
+  const int bottom = layout_.lineTop((row + 1) * kCellLines);
+  return {layout_.left + edge(column), layout_.top + top,
+          edge(column + 1) - edge(column), bottom - top};
 }
 
 PixelRect WindowRenderer::clip(PixelRect rect) const {
@@ -94,22 +131,43 @@ PixelRect WindowRenderer::clip(PixelRect rect) const {
   return rect;
 }
 
-void WindowRenderer::paintCell(const Cell& cell, bool foregroundShown,
-                               const PixelRect& rect, int columns) {
-  const uint32_t background = colours_[cell.background];
-  const uint32_t foreground =
-      foregroundShown ? colours_[cell.foreground] : background;
-  // Output pixels per glyph pixel across: 40 columns double the cell.
-  const int across = PictureLayout::kTextWidth / columns /
-                     GlyphSet::kCellWidth * layout_.scaleX;
-  const PixelRect visible = clip(rect);
-  for (int y = visible.y; y < visible.y + visible.height; ++y) {
-    const uint16_t bits =
-        glyphs_->row(cell.code, (y - rect.y) / layout_.scaleY);
-    uint32_t* line =
-        target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-    for (int x = visible.x; x < visible.x + visible.width; ++x) {
-      line[x] = (bits >> ((x - rect.x) / across)) & 1 ? foreground : background;
+uint32_t WindowRenderer::lineColour(int line, int column, int columns,
+                                    int x) const {
+  const Cell& cell =
+      shown_[static_cast<size_t>(line / kCellLines * kStoredColumns + column)];
+  const int glyphPixel = (x - layout_.left) * (columns / 40) / layout_.across -
+                         column * GlyphSet::kCellWidth;
+  const uint16_t bits = glyphs_->row(cell.code, line % kCellLines);
+  return colours_[(bits >> glyphPixel) & 1 ? cell.foreground : cell.background];
+}
+
+void WindowRenderer::paintCell(int row, int column, int columns) {
+  const PixelRect rect = cellRect(row, column, columns);
+  const PixelRect across = clip({rect.x, 0, rect.width, 1});
+  if (across.width == 0) return;
+  auto paintRow = [&](int y, int line, bool blended) {
+    const int outputY = layout_.top + y;
+    if (outputY < 0 || outputY >= target_.height) return;
+    uint32_t* pixels =
+        target_.pixels + static_cast<std::ptrdiff_t>(outputY) * target_.pitch;
+    for (int x = across.x; x < across.x + across.width; ++x) {
+      const uint32_t colour = lineColour(line, column, columns, x);
+      pixels[x] = blended
+                      ? blend(colour, lineColour(line + 1, column, columns, x))
+                      : colour;
+    }
+  };
+  const int firstLine = row * kCellLines;
+  if (row > 0 && layout_.blendsAfter(firstLine - 1)) {
+    paintRow(layout_.lineTop(firstLine) - 1, firstLine - 1, true);
+  }
+  for (int line = firstLine; line < firstLine + kCellLines; ++line) {
+    const int top = layout_.lineTop(line);
+    for (int y = top; y < top + layout_.rowsPerLine; ++y) {
+      paintRow(y, line, false);
+    }
+    if (layout_.blendsAfter(line)) {
+      paintRow(top + layout_.rowsPerLine, line, true);
     }
   }
 }

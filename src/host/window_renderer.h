@@ -37,8 +37,9 @@ struct PixelRect {
 /// it: 9x16 cells (18x16 in 40 columns), glyphs in the foreground colour
 /// on the background colour, blinking characters shown only in the blink's
 /// on phase, and the border colour around the text area, all at the
-/// layout's scales. Keeps what it drew, so that a frame paints only the
-/// cells that changed.
+/// layout's scales; a blended row is the mean of the lines above and below
+/// it, channel by channel, which takes pixels of four 8-bit channels.
+/// Keeps what it drew, so that a frame paints only the cells that changed.
 class WindowRenderer {
  public:
   /// `glyphs` must outlive the renderer; `colours` are the PC colours as
@@ -55,10 +56,15 @@ class WindowRenderer {
 
  private:
   void paintBorder(uint32_t colour);
-  /// The cell at row, column (from 0) of a screen `columns` wide.
+  /// The output pixels of the cell at row, column (from 0) of a screen
+  /// `columns` wide, with the row that blends its last line into the next
+  /// cell's first.
   PixelRect cellRect(int row, int column, int columns) const;
-  void paintCell(const Cell& cell, bool foregroundShown, const PixelRect& rect,
-                 int columns);
+  /// Paints the cell as `shown_` holds it, and the blended row above it.
+  void paintCell(int row, int column, int columns);
+  /// The colour of picture line `line` in column `column`, at output pixel
+  /// `x`, as `shown_` holds it.
+  uint32_t lineColour(int line, int column, int columns, int x) const;
   PixelRect clip(PixelRect rect) const;
 
   const GlyphSet* glyphs_;
@@ -68,8 +74,9 @@ class WindowRenderer {
   bool fresh_ = true;
   int shownColumns_ = 0;
   int shownBorder_ = -1;
-  // The cells as painted; a blinking cell in its off phase is kept with
-  // its blink flag cleared, which tells the two phases apart.
+  // The cells as painted; a blinking cell in its off phase is kept in its
+  // background colour on both sides and without its blink flag, which
+  // tells the two phases apart.
   std::vector<Cell> shown_;
 };
 

@@ -10,6 +10,9 @@ namespace {
 constexpr uint8_t kCorners = 1;  // top-left and bottom-right (ninth column)
 constexpr uint8_t kFull = 219;   // every pixel
 constexpr uint32_t kPoison = 0x123456;
+// The picture at scale 1 in a border of 8 pixels.
+constexpr int kW = PictureLayout::kTextWidth + 16;
+constexpr int kH = PictureLayout::kTextHeight + 16;
 
 std::vector<PixelRect> one(int x, int y, int width, int height) {
   return {PixelRect{x, y, width, height}};
@@ -68,7 +71,7 @@ class WindowRendererTest : public testing::Test {
 };
 
 TEST_F(WindowRendererTest, ACellShowsItsGlyphInItsColoursAtDoubleWidth) {
-  target(PictureLayout::kWidth, PictureLayout::kHeight);
+  target(kW, kH);
   put(2, 3, kCorners, 14, 1, 4);
   renderer.draw(screen, true);
   // Row 2, column 3 of 18x16 cells, inside the 8-pixel border.
@@ -86,7 +89,7 @@ TEST_F(WindowRendererTest, ACellShowsItsGlyphInItsColoursAtDoubleWidth) {
 
 TEST_F(WindowRendererTest, EightyColumnCellsAreNinePixelsWide) {
   screen.setScreenWidth(80);
-  target(PictureLayout::kWidth, PictureLayout::kHeight);
+  target(kW, kH);
   put(1, 80, kFull, 15, 0);
   renderer.draw(screen, true);
   const int x = 8 + 79 * 9;
@@ -116,24 +119,54 @@ TEST_F(WindowRendererTest, TheBorderFillsOverscanAndLetterbox) {
 }
 
 TEST_F(WindowRendererTest, ScalesEveryPixelByWholeNumbers) {
-  target(2 * PictureLayout::kWidth, 3 * PictureLayout::kHeight, false);
-  ASSERT_EQ(layout.scaleX, 2);
-  ASSERT_EQ(layout.scaleY, 3);
+  target(2 * 720 + 16, 2 * 400 + 16);
+  ASSERT_EQ(layout.across, 4);
+  ASSERT_EQ(layout.rowsPerLine, 2);
   put(1, 1, kCorners, 15, 1, 2);
   renderer.draw(screen, true);
-  EXPECT_EQ(layout.left, 16);
-  EXPECT_EQ(layout.top, 24);
+  EXPECT_EQ(layout.left, 8);
+  EXPECT_EQ(layout.top, 8);
   // A glyph pixel of the 40-column mode is 2 by 1 picture pixels.
-  EXPECT_EQ(block(16, 24, 4, 3), all(12, 15));
-  EXPECT_EQ(at(20, 24), kVgaColours[1]);
-  EXPECT_EQ(at(16, 27), kVgaColours[1]);
-  EXPECT_EQ(block(16 + 32, 24 + 45, 4, 3), all(12, 15));
-  EXPECT_EQ(at(16 + 31, 24 + 47), kVgaColours[1]);
-  EXPECT_EQ(block(0, 0, 16, 24), all(16 * 24, 2));
+  EXPECT_EQ(block(8, 8, 4, 2), all(8, 15));
+  EXPECT_EQ(at(12, 8), kVgaColours[1]);
+  EXPECT_EQ(at(8, 10), kVgaColours[1]);
+  EXPECT_EQ(block(8 + 32, 8 + 30, 4, 2), all(8, 15));
+  EXPECT_EQ(at(8 + 31, 8 + 31), kVgaColours[1]);
+  EXPECT_EQ(block(0, 0, 8, 8), all(64, 2));
+}
+
+// At 720x540 each of the 400 lines is one row, and 140 of the gaps between
+// them get a row that mixes the lines on either side.
+TEST_F(WindowRendererTest, FourThreeBlendsTheRowsBetweenSomeLines) {
+  target(720, 540, false);
+  ASSERT_EQ(layout.blendedRows, 140);
+  // The last line of row 2 is followed by a blended row.
+  ASSERT_TRUE(layout.blendsAfter(2 * 16 - 1));
+  const int blended = layout.lineTop(2 * 16) - 1;
+  put(2, 1, kFull, 15, 1);
+  put(3, 1, ' ', 7, 4);
+  renderer.draw(screen, true);
+  const uint32_t white = kVgaColours[15];
+  const uint32_t red = kVgaColours[4];
+  EXPECT_EQ(block(0, blended - 1, 18, 1), all(18, 15));
+  EXPECT_EQ(at(0, blended),
+            ((white & red) + (((white ^ red) & 0xfefefe) >> 1)));
+  EXPECT_EQ(block(0, blended + 1, 18, 1), all(18, 4));
+  EXPECT_EQ(at(18, blended), kVgaColours[0]);
+
+  // A change of the cell below repaints the row it shares with the cell
+  // above.
+  put(3, 1, ' ', 7, 2);
+  std::vector<PixelRect> painted = renderer.draw(screen, true);
+  EXPECT_EQ(painted, one(0, blended, 18, layout.lineTop(3 * 16) - blended));
+  const uint32_t green = kVgaColours[2];
+  EXPECT_EQ(at(0, blended),
+            ((white & green) + (((white ^ green) & 0xfefefe) >> 1)));
+  EXPECT_EQ(at(0, blended + 1), green);
 }
 
 TEST_F(WindowRendererTest, AFramePaintsOnlyTheCellsThatChanged) {
-  target(PictureLayout::kWidth, PictureLayout::kHeight);
+  target(kW, kH);
   renderer.draw(screen, true);
   EXPECT_TRUE(renderer.draw(screen, true).empty());
 
@@ -143,8 +176,8 @@ TEST_F(WindowRendererTest, AFramePaintsOnlyTheCellsThatChanged) {
   std::vector<PixelRect> painted = renderer.draw(screen, true);
   const PixelRect span{8 + 4 * 18, 8 + 2 * 16, 5 * 18, 16};
   EXPECT_EQ(painted, std::vector<PixelRect>(1, span));
-  for (int y = 0; y < PictureLayout::kHeight; ++y) {
-    for (int x = 0; x < PictureLayout::kWidth; ++x) {
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
       const bool inCell5 =
           y >= span.y && y < span.y + 16 && x >= span.x && x < span.x + 18;
       const bool inCell9 =
@@ -155,7 +188,7 @@ TEST_F(WindowRendererTest, AFramePaintsOnlyTheCellsThatChanged) {
 }
 
 TEST_F(WindowRendererTest, BlinkingCharactersShowOnlyInTheOnPhase) {
-  target(PictureLayout::kWidth, PictureLayout::kHeight);
+  target(kW, kH);
   put(1, 1, kFull, 16 + 14, 1);
   put(1, 2, kFull, 14, 1);
   renderer.draw(screen, true);

@@ -23,6 +23,7 @@ JobOutputStage::JobOutputStage(Console* console, Engine* engine, Counters from)
 
 void JobOutputStage::showProgressLabels() {
   Screen* screen = console_->screen;
+  countsInOrder_ = console_->files->showsOnScreen(FileTable::kOutputFile);
   clearStatusRows(console_);
   screen->printAt(kProcessingRow, 8, "* Processing Line #");
   screen->printAt(kSavedRow, 12, "* Saving Line #");
@@ -34,6 +35,10 @@ void JobOutputStage::stopProgress() { console_->screen->endLateText(); }
 
 void JobOutputStage::countInputLine() {
   ++counters_.inputLineCount;
+  if (countsInOrder_) {
+    showCount(kProcessingRow, counters_.inputLineCount);
+    return;
+  }
   inputCountChanged_ = true;
   console_->screen->lateTextChanged(this);
 }
@@ -54,6 +59,11 @@ void JobOutputStage::emitEmptyLine() {
 void JobOutputStage::writeCounted(std::string_view outLine) {
   midLine_ = false;
   ++counters_.savedLineCount;
+  if (countsInOrder_) {
+    showCount(kSavedRow, counters_.savedLineCount);
+    console_->files->writeLine(FileTable::kOutputFile, outLine);
+    return;
+  }
   console_->files->writeLineInline(FileTable::kOutputFile, outLine);
   // The count as it stands once the line is written, so that no frame, not
   // even one drawn while a later write waits, shows a line that a kill would

@@ -24,10 +24,12 @@ struct JobAborted {};
 /// output line (any key aborts the job), then the line counted, written to
 /// the output file and its count shown. Owns the job's counters.
 ///
-/// The counts are the screen's late text until `stopProgress`: each is
-/// printed, as one print statement in the colours then in force, when the
-/// display shows the screen, and only when it changed since it was last
-/// printed.
+/// With an output that prints on the screen, each count is printed where
+/// it changes, so that the lines land where the print statements leave the
+/// position. With any other output the counts are the screen's late text
+/// until `stopProgress`: each is printed, as one print statement in the
+/// colours then in force, when the display shows the screen, and only when
+/// it changed since it was last printed.
 class JobOutputStage : public OutputStage,
                        public InputProgress,
                        private LateText {
@@ -38,7 +40,7 @@ class JobOutputStage : public OutputStage,
 
   /// Clears the status rows in the colours in force, draws both counter
   /// labels in them and the escape hint in yellow on blue, and leaves the
-  /// colours at yellow on blue.
+  /// colours at yellow on blue. Both job files are open by then.
   void showProgressLabels();
   /// Prints the counts that changed since they were last printed and shows
   /// them no more: called before anything else writes to the status rows.
@@ -81,6 +83,8 @@ class JobOutputStage : public OutputStage,
   std::optional<int64_t> savedCountToShow_;
   // A part of a line is written and its end is still to come.
   bool midLine_ = false;
+  // The output prints on the screen: the counts are printed at once.
+  bool countsInOrder_ = false;
 };
 
 }  // namespace lf

@@ -213,6 +213,47 @@ TEST(JobOutputStageCountTest, NoFrameShowsALineThatIsNotYetWritten) {
   EXPECT_EQ(frames->shown, expected);
 }
 
+// An output that prints each line at the screen's position, as "SCRN:"
+// does.
+class PrintsOnScreen : public ByteOutput {
+ public:
+  explicit PrintsOnScreen(Screen* screen) : screen_(screen) {}
+  void write(std::string_view bytes) override {
+    bytes.remove_suffix(2);  // the line end
+    screen_->printText(bytes);
+    screen_->endLine();
+  }
+  void close() override {}
+  bool showsOnScreen() const override { return true; }
+
+ private:
+  Screen* screen_;
+};
+
+TEST_F(JobOutputStageTest, OnTheScreenEachCountIsPrintedBeforeItsLine) {
+  // A display that draws frames of its own, where the counts of any other
+  // output wait for the frame.
+  fake.display.paced = true;
+  fake.files.closeFile(2);
+  fake.files.openStream(
+      2, "SCRN:", std::make_unique<PrintsOnScreen>(&fake.screen));
+  stage.showProgressLabels();
+  stage.countInputLine();
+  EXPECT_EQ(fake.textAt(19, 28, 3), " 1 ");
+  stage.emitLine("a first line here");
+  stage.countInputLine();
+  stage.emitLine("second");
+  // Each count's line end leaves the position at row 22, column 1, where
+  // the line goes; a line end follows it.
+  EXPECT_EQ(fake.textAt(19, 28, 3), " 2 ");
+  EXPECT_EQ(fake.textAt(21, 28, 3), " 2 ");
+  EXPECT_EQ(fake.textAt(22, 1, 18), "secondt line here ");
+  EXPECT_EQ(fake.textAt(23, 1, 7), "       ");
+  EXPECT_EQ(fake.screen.row(), 23);
+  EXPECT_EQ(fake.screen.column(), 1);
+  EXPECT_EQ(fake.screen.cell(22, 1).foreground, 14);
+}
+
 TEST_F(JobOutputStageTest, WritesLinesAsTheyStandAndSkipsEmptyOnes) {
   stage.emitLine("ends in blanks  ");
   stage.emitLine("");

@@ -536,6 +536,34 @@ TEST(ConsoleTerminalTest, KeysArriveAsPcKeys) {
   expectEchoes(&term, cases);
 }
 
+// A terminal that offers the kitty keyboard protocol sends Esc as a
+// sequence of its own, so a letter right after it is a key of its own; the
+// program takes the protocol at start and gives it back at its end.
+TEST(ConsoleTerminalTest, UnderTheKittyProtocolEscAndALetterAreTwoKeys) {
+  using NK = NamedKey;
+  PtyTerminal term(25, 80);
+  term.offerKittyKeyboard();
+  startDemo(&term, {"keys"}, "KEYS");
+  EXPECT_EQ(term.kittyFlags(), 1);
+  expectEchoes(&term, {
+                          {"Esc alone", named(NK::Escape), " 27"},
+                          {"Alt-X", character(U'x', mod::kAlt), " 0 45"},
+                          {"Ctrl-A", character(U'a', mod::kCtrl), " 1"},
+                          {"Shift-Tab", named(NK::Tab, mod::kShift), " 0 15"},
+                      });
+  // Sent at once: were they one Alt key, the count would show 5.
+  term.press(NK::Escape);
+  term.pressChar(U'c');
+  std::string line = "#6: 99";
+  line.resize(40, ' ');
+  ASSERT_TRUE(term.waitForPcText(2, 1, line)) << term.screenText();
+  term.sendSignal(SIGTERM);
+  ASSERT_TRUE(term.waitForExit()) << term.screenText();
+  EXPECT_EQ(term.kittyPushes(), 1);
+  EXPECT_EQ(term.kittyFlags(), 0);
+  EXPECT_TRUE(term.restored());
+}
+
 TEST(ConsoleTerminalTest, CursorKeysInEveryStateAreTheKeyEvents) {
   using NK = NamedKey;
   const std::vector<KeyCase> cases = {

@@ -88,6 +88,52 @@ TEST_F(ProgramJobTest, AWholeJobEndsInFinished) {
   EXPECT_EQ(session.recordedAlerts(), 1);
 }
 
+TEST_F(ProgramJobTest, AJobFromTheKeyboardShowsItsProgressBeforeTheFirstKey) {
+  session.answer({"KYBD:", "out.txt", "20", "N"});
+  // The line count waits for the first line's end test, which waits for a
+  // key.
+  ASSERT_TRUE(term.waitFor([&] {
+    return session.statusRow(19) ==
+               ProgramSession::rowWith(8, "* Processing Line #") &&
+           session.statusRow(21) ==
+               ProgramSession::rowWith(12, "* Saving Line #") &&
+           term.pcText(23, 8, 25) == "*PRESS ANY KEY TO ESCAPE*";
+  })) << term.screenText();
+  term.type("Typed at the keys\r\x1a");
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  EXPECT_EQ(session.readFile("out.txt"), "Typed at the keys\r\n");
+  endProgram();
+}
+
+// Each count's print ends with a line end, which leaves the position at
+// column 1 of row 22: every line overwrites the last one's start there, and
+// its own line end goes to row 23, so nothing scrolls.
+TEST_F(ProgramJobTest, LinesToTheScreenLandBelowTheirCounts) {
+  session.writeFile("in.txt",
+                    "A first line of text that is wrapped at the margin of "
+                    "twenty.\r\n\r\nLast.\r\n");
+  const std::string rule(40, '\xcd');
+  ASSERT_TRUE(term.waitFor([&] { return term.pcText(22, 1, 40) == rule; }))
+      << term.screenText();
+  std::vector<std::string> before;
+  for (int row = 1; row <= 25; ++row) before.push_back(term.pcText(row, 1, 40));
+  session.answer({"in.txt", "SCRN:", "20", "N"});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  ASSERT_TRUE(showsInStatus(19, 16, "Finished!")) << term.screenText();
+  std::string rowOfLines = before[21];
+  for (std::string_view line : {"A first line of text", "that is wrapped at",
+                                "the margin of", "twenty.", "   Last."}) {
+    rowOfLines.replace(0, line.size(), line);
+  }
+  EXPECT_EQ(term.pcText(22, 1, 40), rowOfLines);
+  for (int row = 1; row <= 18; ++row) {
+    // The fields hold the answers now.
+    if (row == 9 || row == 13 || row == 15 || row == 17) continue;
+    EXPECT_EQ(term.pcText(row, 1, 40), before[row - 1]) << "row " << row;
+  }
+  endProgram();
+}
+
 TEST_F(ProgramJobTest, FileNameErrorsLeaveTheInputFreeForTheNextJob) {
   session.writeFile("in.txt", "Some text.\r\n");
   session.answer({"missing.txt", "out.txt", "20", "N"});

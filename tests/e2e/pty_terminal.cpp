@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -291,12 +292,65 @@ void PtyTerminal::type(std::string_view text) {
   for (char32_t ch : decodeUtf8(text)) pressChar(ch);
 }
 
+void PtyTerminal::takeKittyRequests() {
+  // libvterm leaves these to nobody, and drops a leader "<" before any
+  // fallback sees it: they are read from the raw output.
+  for (;;) {
+    const size_t start = output_.find("\x1b[", kittyScanned_);
+    if (start == std::string::npos) {
+      kittyScanned_ = output_.size() < 2 ? 0 : output_.size() - 2;
+      return;
+    }
+    size_t at = start + 2;
+    if (at >= output_.size()) {
+      kittyScanned_ = start;
+      return;
+    }
+    const char leader = output_[at++];
+    long number = -1;
+    while (at < output_.size() && output_[at] >= '0' && output_[at] <= '9') {
+      number = std::max(0L, number) * 10 + (output_[at++] - '0');
+    }
+    if (at >= output_.size()) {
+      kittyScanned_ = start;
+      return;
+    }
+    kittyScanned_ = at;
+    if (output_[at] != 'u') continue;
+    if (leader == '>') {
+      kittyStack_.push_back(static_cast<int>(std::max(0L, number)));
+      ++kittyPushes_;
+    } else if (leader == '<') {
+      for (long n = std::max(1L, number); n > 0 && !kittyStack_.empty(); --n) {
+        kittyStack_.pop_back();
+      }
+    } else if (leader == '?' && number < 0) {
+      const std::string answer = "\x1b[?" + std::to_string(kittyFlags()) + "u";
+      writeToChild(answer.data(), answer.size());
+    }
+  }
+}
+
+bool PtyTerminal::sendKittyKey(int code, int mods) {
+  if ((kittyFlags() & 1) == 0) return false;
+  std::string report = "\x1b[" + std::to_string(code);
+  if (mods != mod::kNone) report += ";" + std::to_string(1 + mods);
+  report += "u";
+  writeToChild(report.data(), report.size());
+  return true;
+}
+
 void PtyTerminal::press(NamedKey key, int mods) {
+  if (key == NamedKey::Escape && sendKittyKey(27, mods)) return;
   vterm_keyboard_key(vt_->term, vtermKey(key),
                      static_cast<VTermModifier>(mods));
 }
 
 void PtyTerminal::pressChar(char32_t ch, int mods) {
+  if ((mods & (mod::kAlt | mod::kCtrl)) != 0 &&
+      sendKittyKey(static_cast<int>(ch), mods)) {
+    return;
+  }
   vterm_keyboard_unichar(vt_->term, static_cast<uint32_t>(ch),
                          static_cast<VTermModifier>(mods));
 }
@@ -309,6 +363,7 @@ bool PtyTerminal::pump(Clock::time_point deadline) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
       output_.append(buffer, static_cast<size_t>(n));
+      if (kittyKeyboard_) takeKittyRequests();
       vterm_input_write(vt_->term, buffer, static_cast<size_t>(n));
       gotOutput = true;
       continue;

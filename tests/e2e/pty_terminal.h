@@ -123,6 +123,17 @@ class PtyTerminal {
   void setWorkingDirectory(std::filesystem::path directory);
   /// The width of the PC screen the program shows centred (40 at first).
   void setPcColumns(int columns) { pcColumns_ = columns; }
+  /// From `start` on, the terminal offers the kitty keyboard protocol: it
+  /// answers the query of its flags, keeps the flags the program pushes
+  /// and pops, and while they ask for disambiguation sends Esc, and
+  /// characters with Alt or Ctrl, as "CSI code ; modifiers u".
+  void offerKittyKeyboard() { kittyKeyboard_ = true; }
+  /// The kitty flags in force (0 when none are pushed), and how many times
+  /// the program pushed flags.
+  int kittyFlags() const {
+    return kittyStack_.empty() ? 0 : kittyStack_.back();
+  }
+  int kittyPushes() const { return kittyPushes_; }
   /// Starts the program as a shell with job control would: in a process
   /// group of its own in the terminal's foreground, below a session leader
   /// that waits for it, so that SIGTSTP stops it (the terminal's session
@@ -216,6 +227,12 @@ class PtyTerminal {
   bool pump(std::chrono::steady_clock::time_point deadline);
   void reap(bool block);
   void writeToChild(const char* bytes, size_t length);
+  /// Acts on the kitty protocol's requests in the output read since the
+  /// last call: "CSI > flags u", "CSI < n u" and "CSI ? u".
+  void takeKittyRequests();
+  /// Sends "CSI code ; modifiers u" when the kitty flags in force ask for
+  /// disambiguation; false otherwise.
+  bool sendKittyKey(int code, int mods);
 
   int rows_;
   int columns_;
@@ -235,6 +252,10 @@ class PtyTerminal {
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   int bells_ = 0;
+  bool kittyKeyboard_ = false;
+  std::vector<int> kittyStack_;
+  int kittyPushes_ = 0;
+  size_t kittyScanned_ = 0;  // where the output is still to be looked at
   std::string output_;
 };
 

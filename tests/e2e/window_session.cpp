@@ -73,15 +73,16 @@ std::optional<WindowPicture> WindowPicture::parse(const std::string& xwd) {
 
 ShownCell WindowPicture::cell(int row, int column,
                               const GlyphSet& glyphs) const {
-  // A glyph pixel of the 40-column mode is two picture pixels wide.
-  const int across = 2 * layout_.scaleX;
+  // Each glyph pixel is read from its first output pixel across and the
+  // first whole output row of its line.
+  const int across = layout_.across;
   const int x0 = layout_.left + (column - 1) * GlyphSet::kCellWidth * across;
-  const int y0 =
-      layout_.top + (row - 1) * GlyphSet::kCellHeight * layout_.scaleY;
+  const int firstLine = (row - 1) * GlyphSet::kCellHeight;
   uint32_t samples[GlyphSet::kCellHeight][GlyphSet::kCellWidth];
   for (int y = 0; y < GlyphSet::kCellHeight; ++y) {
     for (int x = 0; x < GlyphSet::kCellWidth; ++x) {
-      samples[y][x] = pixel(x0 + x * across, y0 + y * layout_.scaleY);
+      samples[y][x] =
+          pixel(x0 + x * across, layout_.top + layout_.lineTop(firstLine + y));
     }
   }
   // The blank first, which fits every cell of one colour.

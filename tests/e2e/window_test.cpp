@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -103,6 +104,49 @@ TEST_F(WindowTest, RunsAJobTypedOnItsKeyboardInThePcColours) {
   EXPECT_EQ(session->exitStatus(), 0) << session->errors();
 }
 
+TEST_F(WindowTest, AJobFromTheKeyboardShowsItsProgressBeforeTheFirstKey) {
+  start({"--window"});
+  passNotice();
+  typeAnswers("KYBD:");
+  ASSERT_TRUE(session->waitForText(19, 8, "* Processing Line #"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(21, 12, "* Saving Line #"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(23, 8, "*PRESS ANY KEY TO ESCAPE*"))
+      << session->screenText();
+  ASSERT_TRUE(session->type("Typed at the keys"));
+  ASSERT_TRUE(session->keys({"Return", "ctrl+z"}));
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  EXPECT_EQ(readFile("OUT.TXT"), "Typed at the keys\r\n");
+}
+
+// As in the terminal: every line lands at row 22, column 1, below the
+// print of its count, and nothing scrolls.
+TEST_F(WindowTest, LinesToTheScreenLandBelowTheirCounts) {
+  std::ofstream(session->folder() / "IN.TXT", std::ios::binary)
+      << "A first line of text that is wrapped at the margin of twenty.\r\n"
+         "\r\nLast.\r\n";
+  start({"--window"});
+  passNotice();
+  const std::string rule(40, '\xcd');
+  ASSERT_TRUE(session->waitForText(22, 1, rule)) << session->screenText();
+  ASSERT_TRUE(session->type("IN.TXT"));
+  ASSERT_TRUE(session->keys({"Return"}));
+  ASSERT_TRUE(session->type("SCRN:"));
+  ASSERT_TRUE(session->keys({"Return", "2", "0", "Return", "N", "Return"}));
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  std::string rowOfLines = rule;
+  for (std::string_view line : {"A first line of text", "that is wrapped at",
+                                "the margin of", "twenty.", "   Last."}) {
+    rowOfLines.replace(0, line.size(), line);
+  }
+  EXPECT_TRUE(session->waitForText(22, 1, rowOfLines)) << session->screenText();
+  EXPECT_TRUE(session->waitForText(1, 1, rule)) << session->screenText();
+  EXPECT_TRUE(session->waitForText(18, 1, rule)) << session->screenText();
+}
+
 TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   start({"--window"});
   passNotice();
@@ -121,23 +165,86 @@ TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   ASSERT_TRUE(fieldShows("ABXc")) << session->screenText();
 }
 
-TEST_F(WindowTest, ResizingRescalesThePicture) {
+// The picture's text area as its pixels show it: the red band of the
+// form's rows 1 to 3 (48 of the 400 lines), found from the top down the
+// middle column and across its first rows. A row that blends the band into
+// the blue around it counts as half a row.
+struct MeasuredPicture {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  double height = 0;
+};
+
+std::optional<MeasuredPicture> measure(const WindowPicture& picture) {
+  auto blue = [&](int x, int y) { return picture.pixel(x, y) == kBlue; };
+  MeasuredPicture found;
+  const int middle = picture.width() / 2;
+  while (found.top < picture.height() && blue(middle, found.top)) ++found.top;
+  if (found.top + 2 >= picture.height()) return std::nullopt;
+  const int y = found.top + 2;
+  while (found.left < picture.width() && blue(found.left, y)) ++found.left;
+  int right = picture.width() - 1;
+  while (right > found.left && blue(right, y)) --right;
+  found.width = right - found.left + 1;
+  const int x = found.left + 1;
+  int bottom = found.top;
+  while (bottom < picture.height() && !blue(x, bottom)) ++bottom;
+  double band = bottom - found.top;
+  for (int edge : {found.top, bottom - 1}) {
+    const uint32_t colour = picture.pixel(x, edge);
+    if (colour != kRed && colour != kVgaColours[3]) band -= 0.5;
+  }
+  found.height = band * 400 / 48;
+  return found;
+}
+
+// Through Alt+Enter and back and a row of sizes, the picture keeps 4:3,
+// lies whole inside the window, and is drawn at the layout of its size.
+TEST_F(WindowTest, ThePictureKeepsFourThreeAndFitsAtEverySize) {
   start({"--window"});
   passNotice();
-  const int width = 2 * PictureLayout::kWidth;
-  const int height = 2 * PictureLayout::kHeight;
-  ASSERT_TRUE(session->resize(width, height));
-  // The picture is read at the scale that fits the window's new size: the
-  // form's text is found there only when the program drew it so.
-  bool rescaled = session->waitFor([&](const WindowPicture& picture) {
-    return picture.width() == width && picture.height() == height &&
-           picture.layout().scaleX == 2 && picture.layout().scaleY == 2 &&
-           picture.text(7, 3, 27, session->glyphs()) ==
-               "Input Drive.Path.File Name?" &&
-           picture.pixel(0, 0) == kBlue &&
-           picture.pixel(width - 1, height - 1) == kBlue;
-  });
-  EXPECT_TRUE(rescaled) << session->screenText();
+  auto fits = [&](int width, int height) {
+    std::string why;
+    const bool held = session->waitFor([&](const WindowPicture& picture) {
+      if (width > 0 &&
+          (picture.width() != width || picture.height() != height)) {
+        why = "window " + std::to_string(picture.width()) + "x" +
+              std::to_string(picture.height());
+        return false;
+      }
+      std::optional<MeasuredPicture> measured = measure(picture);
+      if (!measured) return false;
+      const double shape = measured->width / measured->height;
+      why = "picture " + std::to_string(measured->width) + " by " +
+            std::to_string(measured->height) + " at " +
+            std::to_string(measured->left) + "," +
+            std::to_string(measured->top) + " in " +
+            std::to_string(picture.width()) + "x" +
+            std::to_string(picture.height());
+      return std::abs(shape / (4.0 / 3.0) - 1) <= 0.02 &&
+             measured->width % 360 == 0 &&
+             measured->left + measured->width <= picture.width() &&
+             measured->top + measured->height <= picture.height() + 0.5 &&
+             picture.text(7, 3, 27, session->glyphs()) ==
+                 "Input Drive.Path.File Name?";
+    });
+    return held ? testing::AssertionSuccess()
+                : testing::AssertionFailure() << why << "\n"
+                                              << session->screenText();
+  };
+  // As it opens on the server's 1600x1200 display.
+  const PictureSize opened = openingSize(1600, 1200, false);
+  EXPECT_TRUE(fits(opened.width, opened.height));
+  ASSERT_TRUE(session->keys({"alt+Return"}));
+  ASSERT_TRUE(session->keys({"alt+Return"}));
+  EXPECT_TRUE(fits(0, 0));
+  for (auto [width, height] :
+       {std::pair{800, 600}, std::pair{1500, 1130}, std::pair{1100, 790},
+        std::pair{1200, 1000}, std::pair{730, 545}}) {
+    ASSERT_TRUE(session->resize(width, height));
+    EXPECT_TRUE(fits(width, height)) << width << "x" << height;
+  }
 }
 
 // No window manager runs on the test's server, so full screen never takes

@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool utf8 = provider.ConsumeBool();
   std::vector<uint8_t> cuts =
       provider.ConsumeBytes<uint8_t>(provider.ConsumeIntegralInRange(0, 16));
-  // Escape sequences are made common: ESC, "[", "O", digits, ";", "~".
+  // Escape sequences are made common: ESC, "[", "O", digits, ";", "~",
+  // and the kitty and modifyOtherKeys reports and answers ("u", "?", ">",
+  // ":", "m").
   const std::string bytes = lf::fuzz::biased(
-      provider.ConsumeRemainingBytes<uint8_t>(), 0xe0, "\x1b[O15;~AD");
+      provider.ConsumeRemainingBytes<uint8_t>(), 0xe0, "\x1b[O15;~ADu?>:m");
 
   std::vector<lf::Key> whole;
   lf::KeyDecoder once(utf8);
