@@ -41,6 +41,9 @@ class FillMeasure {
   /// ASCII: every byte is one column and only blanks are places to break,
   /// which the fills' fast paths count on.
   bool plain(std::string_view text) const;
+  /// Whether `text` holds a blank from `from` on: mostly one look at
+  /// sixteen bytes, as the next blank is mostly a word away.
+  static bool hasBlank(std::string_view text, size_t from);
   /// Display columns of `text` without tabs.
   size_t columns(std::string_view text);
   /// Whether `text` without tabs is wider than `width`, looking at little
@@ -52,6 +55,12 @@ class FillMeasure {
   size_t advance(size_t width, std::string_view text, size_t column);
   /// The piece of `text` that starts at `from`, which is no blank or tab.
   FillPiece piece(std::string_view text, size_t from);
+  /// The pieces that `piece` finds from `from` (no blank or tab) on, as
+  /// long as each is ASCII and it and the blanks after it lie within the
+  /// next 32 bytes with more text after them: up to `room` of them into
+  /// `pieces`, and how many. Many words a call, at the cost of one.
+  size_t asciiPieces(std::string_view text, size_t from, FillPiece* pieces,
+                     size_t room) const;
   /// The UTF-8 rules, for the places to break of a text without tabs.
   Utf8Rules& utf8() { return utf8_; }
 

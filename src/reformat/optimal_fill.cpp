@@ -76,7 +76,14 @@ int64_t OptimalFill::widest() const {
 
 void OptimalFill::parse(bool flushing) {
   const std::string_view text = text_;
+  FillPiece pieces[16];
   while (parsed_ < text.size()) {
+    const size_t found = measure_.asciiPieces(text, parsed_, pieces, 16);
+    for (size_t at = 0; at < found; ++at) {
+      addPiece(parsed_, pieces[at]);
+      parsed_ = pieces[at].next;
+    }
+    if (found > 0) continue;
     const FillPiece piece = measure_.piece(text, parsed_);
     if (!flushing) {
       // The last piece may go on in the next segment, and a place next to a
