@@ -14,6 +14,11 @@ namespace lf {
 
 namespace {
 
+// The bytes of a word that the search for its first place to break is
+// shown, and the bytes after a place that the breaking rules may look at.
+constexpr size_t kShownBytes = 256;
+constexpr size_t kLookAhead = 64;
+
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 constexpr uint64_t kTabs = kOnes * '\t';
@@ -156,14 +161,31 @@ FillPiece FillMeasure::piece(std::string_view text, size_t from) {
     }
   }
 #endif
+  // A word of wide characters without blanks may be long: the rules are
+  // shown enough of it to find its first place, not all of it for each
+  // piece.
+  const size_t shown = std::min(text.size(), from + kShownBytes);
+  while (end < shown && !isBlankOrTab(text[end])) {
+    high |= static_cast<unsigned char>(text[end]) & 0x80u;
+    ++end;
+  }
+  if (high != 0 && rules_ == FillRules::Utf8) {
+    // Without a blank the Unicode rules may still break next to a wide
+    // character.
+    const size_t cut = from + utf8_.firstWordEnd(text.substr(from, end - from));
+    const bool whole = end == text.size() || isBlankOrTab(text[end]);
+    if (cut < end && (whole || cut + kLookAhead <= end)) {
+      piece.ascii = false;
+      piece.end = piece.next = cut;
+      return piece;
+    }
+  }
   while (end < text.size() && !isBlankOrTab(text[end])) {
     high |= static_cast<unsigned char>(text[end]) & 0x80u;
     ++end;
   }
   piece.ascii = high == 0;
-  if (!piece.ascii && rules_ == FillRules::Utf8) {
-    // Without a blank the Unicode rules may still break next to a wide
-    // character.
+  if (!piece.ascii && rules_ == FillRules::Utf8 && end > shown) {
     const size_t cut = from + utf8_.firstWordEnd(text.substr(from, end - from));
     if (cut < end) {
       piece.end = piece.next = cut;

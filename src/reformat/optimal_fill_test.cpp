@@ -188,6 +188,12 @@ TEST(OptimalFillStreamTest, HandsOnLinesAsTheCandidatesAgree) {
   EXPECT_GT(held.linesBeforeEnd, 100000u);
 }
 
+TEST(OptimalFillStreamTest, StreamsWideCharactersWithoutBlanks) {
+  const test::StreamHeld held = test::streamWideText<OptimalFill>();
+  EXPECT_GT(held.linesBeforeEnd, 10000u);
+  EXPECT_LT(held.bytes, 20000u);
+}
+
 TEST(OptimalFillStreamTest, CommitsTheBestSoFarPastTheBound) {
   // Words all alike: many sequences tie for long.
   const Held held = streamOf(200000, [] {

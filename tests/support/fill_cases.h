@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -104,6 +105,32 @@ void expectRandomParagraphsFilled(unsigned seed) {
     expectFilled(fillScript(fill, lines, shape, script), scriptText(script),
                  shape, rules);
   }
+}
+
+/// What a fill held at most of a long stream, and the lines it handed on
+/// before the stream's end.
+struct StreamHeld {
+  size_t bytes = 0;
+  size_t linesBeforeEnd = 0;
+};
+
+/// A paragraph of 50,000 segments of ten ideographs, joined without blanks,
+/// at 60 columns.
+template <typename Fill>
+StreamHeld streamWideText() {
+  RecordedLines lines;
+  Fill fill(FillRules::Utf8, LongWords::Keep, notAnItem, &lines);
+  fill.start(shapeOf(60, 60));
+  std::string segment;
+  for (int at = 0; at < 10; ++at) segment += "\xE6\xBC\xA2";
+  StreamHeld held;
+  for (int at = 0; at < 50000; ++at) {
+    fill.add("", segment);
+    held.bytes = std::max(held.bytes, fill.heldBytes());
+  }
+  held.linesBeforeEnd = lines.lines.size();
+  fill.finish();
+  return held;
 }
 
 }  // namespace lf::test
