@@ -167,7 +167,12 @@ void OptimalFill::reach(size_t to) {
       const Unit& start = units[from - 1];
       if (start.tabsBefore != last.tabsThrough) break;
       const int64_t lineWidth = last.endColumn - start.startColumn;
-      if (lineWidth > width) break;
+      if (lineWidth > width) {
+        // Past the first line, with more than one unit, no earlier start
+        // fits either.
+        if (!first_ && from < to) from = base_;
+        break;
+      }
       const int64_t cost = start.cost + square(goal - lineWidth);
       const bool better = cost <= best;
       best = better ? cost : best;
