@@ -162,15 +162,16 @@ void OptimalFill::advance(bool flushing) {
 }
 
 void OptimalFill::reachPlain(size_t to) {
-  Unit* const units = units_.data() - origin_;
-  const Unit& last = units[to - 1];
+  // Indices less `origin_`.
+  Unit* const units = units_.data();
+  const Unit& last = units[to - 1 - origin_];
   const int64_t width = static_cast<int64_t>(shape_.restWidth);
   const int64_t goal = static_cast<int64_t>(shape_.restGoal);
   // A start from which the line has grown too wide never fits again; the
   // later ones are narrower.
   size_t head = 0;
   while (head < starts_.size() &&
-         last.endColumn - units[starts_[head]].startColumn > width) {
+         last.endColumn - units[starts_[head] - origin_].startColumn > width) {
     ++head;
   }
   // A start no better than a later one is never better again: its line
@@ -182,7 +183,7 @@ void OptimalFill::reachPlain(size_t to) {
   size_t kept = starts_.size();
   for (size_t at = starts_.size(); at-- > head;) {
     const size_t from = starts_[at];
-    const Unit& start = units[from];
+    const Unit& start = units[from - origin_];
     const int64_t cost =
         start.cost + square(goal - (last.endColumn - start.startColumn));
     if (cost < best) {
@@ -195,7 +196,7 @@ void OptimalFill::reachPlain(size_t to) {
                 starts_.begin() + static_cast<ptrdiff_t>(kept));
   // The first line's own start and width, and a word too wide for its line.
   if (first_) {
-    const Unit& start = units[base_];
+    const Unit& start = units[base_ - origin_];
     const int64_t lineWidth = last.endColumn - start.startColumn;
     if (lineWidth <= static_cast<int64_t>(shape_.firstWidth)) {
       offer(best, bestFrom, base_,
@@ -212,13 +213,14 @@ void OptimalFill::reachPlain(size_t to) {
       offer(best, bestFrom, to - 1, last.cost);
     }
   }
-  settle(units[to], best, bestFrom);
-  if (units[to].cost < kUnreached) starts_.push_back(to);
+  settle(units[to - origin_], best, bestFrom);
+  if (units[to - origin_].cost < kUnreached) starts_.push_back(to);
 }
 
 void OptimalFill::reach(size_t to) {
-  Unit* const units = units_.data() - origin_;
-  const Unit& last = units[to - 1];
+  // Indices less `origin_`.
+  Unit* const units = units_.data();
+  const Unit& last = units[to - 1 - origin_];
   int64_t best = kUnreached;
   size_t bestFrom = kNone;
   // Later lines without a tab that fit: the bulk of the work, kept free of
@@ -230,7 +232,7 @@ void OptimalFill::reach(size_t to) {
     const int64_t goal = static_cast<int64_t>(shape_.restGoal);
     const size_t floor = first_ ? base_ + 1 : base_;
     for (; from > floor; --from) {
-      const Unit& start = units[from - 1];
+      const Unit& start = units[from - 1 - origin_];
       if (start.tabsBefore != last.tabsThrough) break;
       const int64_t lineWidth = last.endColumn - start.startColumn;
       if (lineWidth > width) {
@@ -249,7 +251,7 @@ void OptimalFill::reach(size_t to) {
   // no earlier start can fit.
   for (; from > base_; --from) {
     const size_t start = from - 1;
-    const Unit& first = units[start];
+    const Unit& first = units[start - origin_];
     const int64_t least = last.endColumn - first.startColumn;
     if (start + 1 < to && least > widest()) break;
     const bool firstLine = firstLineAt(start);
@@ -278,7 +280,7 @@ void OptimalFill::reach(size_t to) {
       bestFrom = start;
     }
   }
-  settle(units[to], best, bestFrom);
+  settle(units[to - origin_], best, bestFrom);
 }
 
 void OptimalFill::offer(int64_t& best, size_t& bestFrom, size_t from,
