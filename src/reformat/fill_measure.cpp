@@ -15,9 +15,8 @@ namespace lf {
 namespace {
 
 // The bytes of a word that the search for its first place to break is
-// shown, and the bytes after a place that the breaking rules may look at.
+// shown.
 constexpr size_t kShownBytes = 256;
-constexpr size_t kLookAhead = 64;
 
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -174,7 +173,7 @@ FillPiece FillMeasure::piece(std::string_view text, size_t from) {
     // character.
     const size_t cut = from + utf8_.firstWordEnd(text.substr(from, end - from));
     const bool whole = end == text.size() || isBlankOrTab(text[end]);
-    if (cut < end && (whole || cut + kLookAhead <= end)) {
+    if (cut < end && (whole || cut + kBreakLookAhead <= end)) {
       piece.ascii = false;
       piece.end = piece.next = cut;
       return piece;

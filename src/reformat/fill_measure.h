@@ -12,6 +12,10 @@ namespace lf {
 /// paragraph's text: a blank or a tab.
 inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+/// Bytes after a place next to a wide character that the line breaking
+/// rules may look at: with fewer in view, the place may still move.
+inline constexpr size_t kBreakLookAhead = 64;
+
 /// The columns of a tab that starts `width` columns into a line's text whose
 /// text starts at column `column` of the output line: to the next multiple
 /// of 8 of the output line.

@@ -7,7 +7,7 @@
 namespace lf {
 namespace {
 
-// Bytes of handed-on text in front of the held text at which it goes.
+// Handed-on bytes in front of the held text that are dropped together.
 constexpr size_t kCompactAt = 2048;
 
 }  // namespace

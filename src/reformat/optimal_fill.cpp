@@ -11,14 +11,11 @@ namespace {
 // The cost of a line start that no sequence of lines reaches.
 constexpr int64_t kUnreached = INT64_MAX / 4;
 constexpr size_t kNone = SIZE_MAX;
-// Bytes of text after a place next to a wide character that the line
-// breaking rules look at: with fewer held, the place may still move.
-constexpr size_t kSettledBytes = 64;
-// Line starts tried between two comparisons of the candidates, at least;
-// more while more is held, so that the comparisons stay a small part of
-// the work when the candidates disagree for long.
+// Units whose costs are found between two comparisons of the candidates,
+// at least; more while more is held, so that the comparisons stay a small
+// part of the work when the candidates disagree for long.
 constexpr size_t kCompareEvery = 32;
-// Units handed on in front of the held ones at which they go.
+// Handed-on units in front of the held ones that are dropped together.
 constexpr size_t kCompactAt = 256;
 
 int64_t square(int64_t value) { return value * value; }
@@ -90,7 +87,8 @@ void OptimalFill::parse(bool flushing) {
       // The last piece may go on in the next segment, and a place next to a
       // wide character is known only with the text after it in view.
       if (piece.next >= text.size()) break;
-      if (piece.next == piece.end && text.size() - piece.end < kSettledBytes) {
+      if (piece.next == piece.end &&
+          text.size() - piece.end < kBreakLookAhead) {
         break;
       }
     }
