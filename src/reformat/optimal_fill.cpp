@@ -59,7 +59,6 @@ void OptimalFill::clear() {
   parsed_ = lastEnd_ = tabs_ = 0;
   origin_ = base_ = 0;
   next_ = compared_ = 1;
-  starts_.clear();
 }
 
 size_t OptimalFill::widthAt(size_t index) const {
@@ -115,8 +114,6 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
     }
     units_.push_back(
         {0, columns, 0, kNone, start, piece.end, tabs_, tabs_, true});
-    // A later line's start, after a flush: one of the starts to try.
-    if (!first_) starts_.push_back(base_);
     return;
   }
   Unit& last = units_.back();
@@ -142,77 +139,13 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
 }
 
 void OptimalFill::advance(bool flushing) {
-  for (; next_ < count(); ++next_) {
-    // Lines without tabs cost the same function of their width wherever
-    // they start, which lets the dominated starts go.
-    if (unit(next_ - 1).tabsThrough == 0) {
-      reachPlain(next_);
-    } else {
-      reach(next_);
-    }
-  }
+  for (; next_ < count(); ++next_) reach(next_);
   if (flushing) return;
   if (next_ - compared_ >= std::max(kCompareEvery, (next_ - base_) / 4)) {
     compared_ = next_;
     commitAgreed();
   }
   if (heldWords() > kOptimalFillHeldWords) commitBest();
-}
-
-void OptimalFill::reachPlain(size_t to) {
-  // Indices less `origin_`.
-  Unit* const units = units_.data();
-  const Unit& last = units[to - 1 - origin_];
-  const int64_t width = static_cast<int64_t>(shape_.restWidth);
-  const int64_t goal = static_cast<int64_t>(shape_.restGoal);
-  // A start from which the line has grown too wide never fits again; the
-  // later ones are narrower.
-  size_t head = 0;
-  while (head < starts_.size() &&
-         last.endColumn - units[starts_[head] - origin_].startColumn > width) {
-    ++head;
-  }
-  // A start no better than a later one is never better again: its line
-  // only grows longer than the later one's, and the square's growth with
-  // it. From the latest back, only the starts better than every later one
-  // are kept, at the end of the list and in order.
-  int64_t best = kUnreached;
-  size_t bestFrom = kNone;
-  size_t kept = starts_.size();
-  for (size_t at = starts_.size(); at-- > head;) {
-    const size_t from = starts_[at];
-    const Unit& start = units[from - origin_];
-    const int64_t cost =
-        start.cost + square(goal - (last.endColumn - start.startColumn));
-    if (cost < best) {
-      best = cost;
-      bestFrom = from;
-      starts_[--kept] = from;
-    }
-  }
-  starts_.erase(starts_.begin(),
-                starts_.begin() + static_cast<ptrdiff_t>(kept));
-  // The first line's own start and width, and a word too wide for its line.
-  if (first_) {
-    const Unit& start = units[base_ - origin_];
-    const int64_t lineWidth = last.endColumn - start.startColumn;
-    if (lineWidth <= static_cast<int64_t>(shape_.firstWidth)) {
-      offer(best, bestFrom, base_,
-            start.cost +
-                square(static_cast<int64_t>(shape_.firstGoal) - lineWidth));
-    } else if (to - 1 == base_ &&
-               !(longWords_ == LongWords::Stop && start.single)) {
-      offer(best, bestFrom, base_, start.cost);
-    }
-  }
-  if (to - 1 > base_ || !first_) {
-    if (last.endColumn - last.startColumn > width &&
-        !(longWords_ == LongWords::Stop && last.single)) {
-      offer(best, bestFrom, to - 1, last.cost);
-    }
-  }
-  settle(units[to - origin_], best, bestFrom);
-  if (units[to - origin_].cost < kUnreached) starts_.push_back(to);
 }
 
 void OptimalFill::reach(size_t to) {
@@ -278,18 +211,7 @@ void OptimalFill::reach(size_t to) {
       bestFrom = start;
     }
   }
-  settle(units[to - origin_], best, bestFrom);
-}
-
-void OptimalFill::offer(int64_t& best, size_t& bestFrom, size_t from,
-                        int64_t cost) {
-  if (cost <= best) {
-    best = cost;
-    bestFrom = from;
-  }
-}
-
-void OptimalFill::settle(Unit& target, int64_t best, size_t bestFrom) {
+  Unit& target = units[to - origin_];
   if (best >= kUnreached) {
     target.cost = kUnreached;
     target.back = kNone;
@@ -355,7 +277,6 @@ void OptimalFill::commitBest() {
     unit(at).back = kNone;
   }
   next_ = compared_ = best + 1;
-  starts_.assign(1, best);
 }
 
 void OptimalFill::commit(size_t to) {
@@ -367,8 +288,6 @@ void OptimalFill::commit(size_t to) {
     from = *at;
   }
   base_ = to;
-  starts_.erase(starts_.begin(),
-                std::lower_bound(starts_.begin(), starts_.end(), base_));
   // The handed-on units and text go only now and then, for a share of the
   // buffers' size: moving the rest to the front at every commit costs more.
   const size_t dropped = base_ - origin_;

@@ -89,10 +89,6 @@ class OptimalFill final : public ParagraphFill {
   // The least cost of the lines before unit `to`, from every line that
   // may end before it.
   void reach(size_t to);
-  // The same for lines without tabs, from the starts in `starts_` only.
-  void reachPlain(size_t to);
-  static void offer(int64_t& best, size_t& bestFrom, size_t from, int64_t cost);
-  static void settle(Unit& target, int64_t best, size_t bestFrom);
   // The line starts that may still be on the best sequence, in `nodes_`.
   void gatherCandidates();
   void commitAgreed();
@@ -142,9 +138,6 @@ class OptimalFill final : public ParagraphFill {
   // No line has been handed on since the paragraph's start.
   bool first_ = true;
   std::vector<size_t> nodes_;
-  // The line starts of later lines that may still end a line best, in
-  // order: the others are dominated for good (reachPlain).
-  std::vector<size_t> starts_;
 };
 
 }  // namespace lf
