@@ -42,13 +42,27 @@ void OptimalFill::add(std::string_view joint, std::string_view text) {
   // Nothing to join to: a line never begins with a blank.
   if (!text_.empty()) text_.append(joint);
   text_.append(text);
+  // Many paragraphs are one short line: no breaks to choose.
+  if (oneLine()) return;
   parse(false);
   advance(false);
 }
 
 void OptimalFill::flush() {
+  if (oneLine()) {
+    lines_->line(text_, first_);
+    first_ = false;
+    clear();
+    return;
+  }
   parse(true);
   flushHeld();
+}
+
+bool OptimalFill::oneLine() {
+  return !text_.empty() && parsed_ == 0 && count() == base_ &&
+         text_.size() <= (first_ ? shape_.firstWidth : shape_.restWidth) &&
+         measure_.plain(text_);
 }
 
 void OptimalFill::discard() { clear(); }

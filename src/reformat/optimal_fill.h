@@ -80,6 +80,9 @@ class OptimalFill final : public ParagraphFill {
     bool single;
   };
 
+  // Whether all that is held is text not yet cut into units that fits on
+  // the next line as it stands.
+  bool oneLine();
   // Cuts the held text into units, the last piece too with `flushing`.
   void parse(bool flushing);
   void addPiece(size_t start, const FillPiece& piece);
