@@ -56,6 +56,10 @@ TEST(GreedyFillFirstTest, MarksOnlyTheParagraphsFirstLine) {
   test::expectFirstMarks<GreedyFill>();
 }
 
+TEST(GreedyFillPropertyTest, HoldsAtNarrowWidthsWithEitherLongWordRule) {
+  test::expectNarrowParagraphsFilled<GreedyFill>(20270105);
+}
+
 TEST(GreedyFillPropertyTest, KeepsTheWordsWithinTheWidths) {
   test::expectRandomParagraphsFilled<GreedyFill>(20270102);
 }

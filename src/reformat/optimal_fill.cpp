@@ -137,7 +137,7 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   // reach it.
   if (longWords_ == LongWords::Stop &&
       columns > static_cast<int64_t>(shape_.restWidth) &&
-      !(first_ && endColumn - unit(base_).startColumn <=
+      !(first_ && firstLineColumns(piece.end) <=
                       static_cast<int64_t>(shape_.firstWidth))) {
     tooLong(static_cast<size_t>(columns));
   }
@@ -150,6 +150,16 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   }
   units_.push_back({startColumn, endColumn, kUnreached, kNone, start, piece.end,
                     tabs_, tabs_, true});
+}
+
+int64_t OptimalFill::firstLineColumns(size_t end) {
+  const Unit& first = unit(base_);
+  const std::string_view text =
+      std::string_view(text_).substr(first.start, end - first.start);
+  if (tabs_ == first.tabsBefore) {
+    return static_cast<int64_t>(measure_.columns(text));
+  }
+  return static_cast<int64_t>(measure_.advance(0, text, shape_.firstColumn));
 }
 
 void OptimalFill::advance(bool flushing) {

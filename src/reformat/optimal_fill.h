@@ -86,6 +86,8 @@ class OptimalFill final : public ParagraphFill {
   // Cuts the held text into units, the last piece too with `flushing`.
   void parse(bool flushing);
   void addPiece(size_t start, const FillPiece& piece);
+  // Columns of the first line's text from its start to `end` in `text_`.
+  int64_t firstLineColumns(size_t end);
   // The least costs of the lines before every held unit, and the lines
   // that every candidate agrees on handed on.
   void advance(bool flushing);

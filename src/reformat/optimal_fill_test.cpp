@@ -77,6 +77,10 @@ TEST(OptimalFillFirstTest, MarksOnlyTheParagraphsFirstLine) {
   test::expectFirstMarks<OptimalFill>();
 }
 
+TEST(OptimalFillPropertyTest, HoldsAtNarrowWidthsWithEitherLongWordRule) {
+  test::expectNarrowParagraphsFilled<OptimalFill>(20270106);
+}
+
 TEST(OptimalFillPropertyTest, KeepsTheWordsWithinTheWidths) {
   test::expectRandomParagraphsFilled<OptimalFill>(20270103);
 }
