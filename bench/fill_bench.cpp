@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -129,9 +130,28 @@ const Paragraphs& realText() {
   return paragraphs;
 }
 
+// A check of a later line's start as cheap as the host layout's may be:
+// no list item, quote or fence.
+bool plainStart(std::string_view rest) {
+  // Most lines start with a letter: one test of a table.
+  static constexpr auto kMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const char mark : std::string_view("-*+>`~#|")) {
+      marks[static_cast<unsigned char>(mark)] = true;
+    }
+    return marks;
+  }();
+  const unsigned char first = static_cast<unsigned char>(rest.front());
+  if (!kMarks[first]) return true;
+  if (first == '-' || first == '*' || first == '+') {
+    return rest.size() < 2 || rest[1] != ' ';
+  }
+  return false;
+}
+
 template <typename Fill>
 void runFill(benchmark::State& state, const Paragraphs& paragraphs,
-             FillRules rules) {
+             FillRules rules, LineStartCheck check = plainStart) {
   if (paragraphs.text.empty()) {
     state.SkipWithError("LINEFITTER_REAL_CORPUS names no text");
     return;
@@ -142,7 +162,7 @@ void runFill(benchmark::State& state, const Paragraphs& paragraphs,
   // fmt's goal: 93 per cent of the width.
   shape.firstGoal = shape.restGoal = width * 93 / 100;
   CountingLines lines;
-  Fill fill(rules, LongWords::Keep, nullptr, &lines);
+  Fill fill(rules, LongWords::Keep, check, &lines);
   const std::string_view text = paragraphs.text;
   for (auto _ : state) {
     for (const auto& paragraph : paragraphs.lines) {
@@ -177,12 +197,22 @@ void BM_OptimalReal(benchmark::State& state) {
   runFill<OptimalFill>(state, realText(), FillRules::Utf8);
 }
 
+// Without a check of the lines' starts: what the check costs.
+void BM_GreedyRealUnchecked(benchmark::State& state) {
+  runFill<GreedyFill>(state, realText(), FillRules::Utf8, nullptr);
+}
+void BM_OptimalRealUnchecked(benchmark::State& state) {
+  runFill<OptimalFill>(state, realText(), FillRules::Utf8, nullptr);
+}
+
 BENCHMARK(BM_GreedyAscii)->Arg(60)->Arg(200);
 BENCHMARK(BM_OptimalAscii)->Arg(60)->Arg(200);
 BENCHMARK(BM_GreedyMixed)->Arg(60);
 BENCHMARK(BM_OptimalMixed)->Arg(60);
 BENCHMARK(BM_GreedyReal)->Arg(60);
 BENCHMARK(BM_OptimalReal)->Arg(60);
+BENCHMARK(BM_GreedyRealUnchecked)->Arg(60);
+BENCHMARK(BM_OptimalRealUnchecked)->Arg(60);
 
 }  // namespace
 }  // namespace lf

@@ -14,6 +14,10 @@ namespace lf {
 
 namespace {
 
+// The bytes of a word that the search for its first place to break is
+// shown.
+constexpr size_t kShownBytes = 256;
+
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 constexpr uint64_t kTabs = kOnes * '\t';
@@ -65,6 +69,22 @@ bool FillMeasure::plain(std::string_view text) const {
     }
   }
   return seen == 0;
+}
+
+bool FillMeasure::hasBlank(std::string_view text, size_t from) {
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    // Near the end, the text's last sixteen bytes.
+    const size_t base = std::min(from, text.size() - 16);
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+    if ((blanks >> (from - base)) != 0) return true;
+    if (base + 16 == text.size()) return false;
+  }
+#endif
+  return memchr(text.data() + from, ' ', text.size() - from) != nullptr;
 }
 
 size_t FillMeasure::columns(std::string_view text) {
@@ -140,14 +160,31 @@ FillPiece FillMeasure::piece(std::string_view text, size_t from) {
     }
   }
 #endif
+  // A word of wide characters without blanks may be long: the rules are
+  // shown enough of it to find its first place, not all of it for each
+  // piece.
+  const size_t shown = std::min(text.size(), from + kShownBytes);
+  while (end < shown && !isBlankOrTab(text[end])) {
+    high |= static_cast<unsigned char>(text[end]) & 0x80u;
+    ++end;
+  }
+  if (high != 0 && rules_ == FillRules::Utf8) {
+    // Without a blank the Unicode rules may still break next to a wide
+    // character.
+    const size_t cut = from + utf8_.firstWordEnd(text.substr(from, end - from));
+    const bool whole = end == text.size() || isBlankOrTab(text[end]);
+    if (cut < end && (whole || cut + kBreakLookAhead <= end)) {
+      piece.ascii = false;
+      piece.end = piece.next = cut;
+      return piece;
+    }
+  }
   while (end < text.size() && !isBlankOrTab(text[end])) {
     high |= static_cast<unsigned char>(text[end]) & 0x80u;
     ++end;
   }
   piece.ascii = high == 0;
-  if (!piece.ascii && rules_ == FillRules::Utf8) {
-    // Without a blank the Unicode rules may still break next to a wide
-    // character.
+  if (!piece.ascii && rules_ == FillRules::Utf8 && end > shown) {
     const size_t cut = from + utf8_.firstWordEnd(text.substr(from, end - from));
     if (cut < end) {
       piece.end = piece.next = cut;
@@ -158,6 +195,49 @@ FillPiece FillMeasure::piece(std::string_view text, size_t from) {
   while (end < text.size() && isBlankOrTab(text[end])) ++end;
   piece.next = end;
   return piece;
+}
+
+size_t FillMeasure::asciiPieces(std::string_view text, size_t from,
+                                FillPiece* pieces, size_t room) const {
+#if defined(__SSE2__)
+  if (text.size() < 32) return 0;
+  // The 32 bytes from `from`, or the text's last 32 bytes, as bits.
+  const size_t base = std::min(from, text.size() - 32);
+  const unsigned shift = static_cast<unsigned>(from - base);
+  const unsigned span = 32 - shift;
+  const char* const data = text.data() + base;
+  uint32_t blanks = 0;
+  uint32_t highs = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * half));
+    const uint32_t blankBits = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')))));
+    blanks |= blankBits << (16 * half);
+    highs |= static_cast<uint32_t>(_mm_movemask_epi8(bytes)) << (16 * half);
+  }
+  blanks >>= shift;
+  highs >>= shift;
+  const uint32_t shown = span == 32 ? ~0u : (1u << span) - 1;
+  size_t found = 0;
+  unsigned at = 0;
+  while (found < room && at < span) {
+    const uint32_t ahead = blanks >> at;
+    if (ahead == 0) break;
+    const unsigned end = at + static_cast<unsigned>(std::countr_zero(ahead));
+    const uint32_t before = (1u << end) - 1;
+    if ((highs & before & ~((1u << at) - 1)) != 0) break;
+    const uint32_t words = ~blanks & shown & ~before;
+    if (words == 0) break;
+    const unsigned next = static_cast<unsigned>(std::countr_zero(words));
+    pieces[found++] = {from + end, from + next, true};
+    at = next;
+  }
+  return found;
+#else
+  return 0;
+#endif
 }
 
 }  // namespace lf

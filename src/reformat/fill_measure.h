@@ -12,6 +12,10 @@ namespace lf {
 /// paragraph's text: a blank or a tab.
 inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+/// Bytes after a place next to a wide character that the line breaking
+/// rules may look at: with fewer in view, the place may still move.
+inline constexpr size_t kBreakLookAhead = 64;
+
 /// The columns of a tab that starts `width` columns into a line's text whose
 /// text starts at column `column` of the output line: to the next multiple
 /// of 8 of the output line.
@@ -41,6 +45,9 @@ class FillMeasure {
   /// ASCII: every byte is one column and only blanks are places to break,
   /// which the fills' fast paths count on.
   bool plain(std::string_view text) const;
+  /// Whether `text` holds a blank from `from` on: mostly one look at
+  /// sixteen bytes, as the next blank is mostly a word away.
+  static bool hasBlank(std::string_view text, size_t from);
   /// Display columns of `text` without tabs.
   size_t columns(std::string_view text);
   /// Whether `text` without tabs is wider than `width`, looking at little
@@ -52,6 +59,12 @@ class FillMeasure {
   size_t advance(size_t width, std::string_view text, size_t column);
   /// The piece of `text` that starts at `from`, which is no blank or tab.
   FillPiece piece(std::string_view text, size_t from);
+  /// The pieces that `piece` finds from `from` (no blank or tab) on, as
+  /// long as each is ASCII and it and the blanks after it lie within the
+  /// next 32 bytes with more text after them: up to `room` of them into
+  /// `pieces`, and how many. Many words a call, at the cost of one.
+  size_t asciiPieces(std::string_view text, size_t from, FillPiece* pieces,
+                     size_t room) const;
   /// The UTF-8 rules, for the places to break of a text without tabs.
   Utf8Rules& utf8() { return utf8_; }
 

@@ -7,7 +7,7 @@
 namespace lf {
 namespace {
 
-// Bytes of handed-on text in front of the held text at which it goes.
+// Handed-on bytes in front of the held text that are dropped together.
 constexpr size_t kCompactAt = 2048;
 
 }  // namespace
@@ -112,6 +112,12 @@ std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,
                    static_cast<size_t>(static_cast<const char*>(blank) - text));
   }
   if (check_ == nullptr) return cut;
+  // Mostly the line's start is judged at once, and good: the next blank is
+  // a word away.
+  if (!flushing && !FillMeasure::hasBlank(held_, cut.next)) {
+    return std::nullopt;
+  }
+  if (check_(std::string_view(text + cut.next, size - cut.next))) return cut;
   return checked(
       cut, flushing,
       [&](const Cut& later) -> std::optional<Cut> {

@@ -56,6 +56,10 @@ TEST(GreedyFillFirstTest, MarksOnlyTheParagraphsFirstLine) {
   test::expectFirstMarks<GreedyFill>();
 }
 
+TEST(GreedyFillPropertyTest, HoldsAtNarrowWidthsWithEitherLongWordRule) {
+  test::expectNarrowParagraphsFilled<GreedyFill>(20270105);
+}
+
 TEST(GreedyFillPropertyTest, KeepsTheWordsWithinTheWidths) {
   test::expectRandomParagraphsFilled<GreedyFill>(20270102);
 }
@@ -66,7 +70,7 @@ TEST(GreedyFillStreamTest, HoldsLessThanALineAndAWord) {
   GreedyFill fill(FillRules::Utf8, LongWords::Keep, test::notAnItem, &lines);
   fill.start(shapeOf(60, 60));
   size_t most = 0;
-  for (int segment = 0; segment < 20000; ++segment) {
+  for (int segment = 0; segment < 200000; ++segment) {
     const std::string text = test::randomScript(random, 10, false);
     fill.add(" ", text.substr(0, text.find('|')));
     most = std::max(most, fill.heldBytes());
@@ -74,6 +78,12 @@ TEST(GreedyFillStreamTest, HoldsLessThanALineAndAWord) {
   }
   fill.finish();
   EXPECT_LT(most, 200u);
+}
+
+TEST(GreedyFillStreamTest, StreamsWideCharactersWithoutBlanks) {
+  const test::StreamHeld held = test::streamWideText<GreedyFill>();
+  EXPECT_GT(held.linesBeforeEnd, 10000u);
+  EXPECT_LT(held.bytes, 400u);
 }
 
 }  // namespace

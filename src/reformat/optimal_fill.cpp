@@ -11,14 +11,11 @@ namespace {
 // The cost of a line start that no sequence of lines reaches.
 constexpr int64_t kUnreached = INT64_MAX / 4;
 constexpr size_t kNone = SIZE_MAX;
-// Bytes of text after a place next to a wide character that the line
-// breaking rules look at: with fewer held, the place may still move.
-constexpr size_t kSettledBytes = 64;
-// Line starts tried between two comparisons of the candidates, at least;
-// more while more is held, so that the comparisons stay a small part of
-// the work when the candidates disagree for long.
+// Units whose costs are found between two comparisons of the candidates,
+// at least; more while more is held, so that the comparisons stay a small
+// part of the work when the candidates disagree for long.
 constexpr size_t kCompareEvery = 32;
-// Units handed on in front of the held ones at which they go.
+// Handed-on units in front of the held ones that are dropped together.
 constexpr size_t kCompactAt = 256;
 
 int64_t square(int64_t value) { return value * value; }
@@ -45,13 +42,27 @@ void OptimalFill::add(std::string_view joint, std::string_view text) {
   // Nothing to join to: a line never begins with a blank.
   if (!text_.empty()) text_.append(joint);
   text_.append(text);
+  // Many paragraphs are one short line: no breaks to choose.
+  if (oneLine()) return;
   parse(false);
   advance(false);
 }
 
 void OptimalFill::flush() {
+  if (oneLine()) {
+    lines_->line(text_, first_);
+    first_ = false;
+    clear();
+    return;
+  }
   parse(true);
   flushHeld();
+}
+
+bool OptimalFill::oneLine() {
+  return !text_.empty() && parsed_ == 0 && count() == base_ &&
+         text_.size() <= (first_ ? shape_.firstWidth : shape_.restWidth) &&
+         measure_.plain(text_);
 }
 
 void OptimalFill::discard() { clear(); }
@@ -76,13 +87,21 @@ int64_t OptimalFill::widest() const {
 
 void OptimalFill::parse(bool flushing) {
   const std::string_view text = text_;
+  FillPiece pieces[16];
   while (parsed_ < text.size()) {
+    const size_t found = measure_.asciiPieces(text, parsed_, pieces, 16);
+    for (size_t at = 0; at < found; ++at) {
+      addPiece(parsed_, pieces[at]);
+      parsed_ = pieces[at].next;
+    }
+    if (found > 0) continue;
     const FillPiece piece = measure_.piece(text, parsed_);
     if (!flushing) {
       // The last piece may go on in the next segment, and a place next to a
       // wide character is known only with the text after it in view.
       if (piece.next >= text.size()) break;
-      if (piece.next == piece.end && text.size() - piece.end < kSettledBytes) {
+      if (piece.next == piece.end &&
+          text.size() - piece.end < kBreakLookAhead) {
         break;
       }
     }
@@ -118,7 +137,7 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   // reach it.
   if (longWords_ == LongWords::Stop &&
       columns > static_cast<int64_t>(shape_.restWidth) &&
-      !(first_ && endColumn - unit(base_).startColumn <=
+      !(first_ && firstLineColumns(piece.end) <=
                       static_cast<int64_t>(shape_.firstWidth))) {
     tooLong(static_cast<size_t>(columns));
   }
@@ -133,6 +152,16 @@ void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
                     tabs_, tabs_, true});
 }
 
+int64_t OptimalFill::firstLineColumns(size_t end) {
+  const Unit& first = unit(base_);
+  const std::string_view text =
+      std::string_view(text_).substr(first.start, end - first.start);
+  if (tabs_ == first.tabsBefore) {
+    return static_cast<int64_t>(measure_.columns(text));
+  }
+  return static_cast<int64_t>(measure_.advance(0, text, shape_.firstColumn));
+}
+
 void OptimalFill::advance(bool flushing) {
   for (; next_ < count(); ++next_) reach(next_);
   if (flushing) return;
@@ -144,8 +173,9 @@ void OptimalFill::advance(bool flushing) {
 }
 
 void OptimalFill::reach(size_t to) {
-  Unit* const units = units_.data() - origin_;
-  const Unit& last = units[to - 1];
+  // Indices less `origin_`.
+  Unit* const units = units_.data();
+  const Unit& last = units[to - 1 - origin_];
   int64_t best = kUnreached;
   size_t bestFrom = kNone;
   // Later lines without a tab that fit: the bulk of the work, kept free of
@@ -157,10 +187,15 @@ void OptimalFill::reach(size_t to) {
     const int64_t goal = static_cast<int64_t>(shape_.restGoal);
     const size_t floor = first_ ? base_ + 1 : base_;
     for (; from > floor; --from) {
-      const Unit& start = units[from - 1];
+      const Unit& start = units[from - 1 - origin_];
       if (start.tabsBefore != last.tabsThrough) break;
       const int64_t lineWidth = last.endColumn - start.startColumn;
-      if (lineWidth > width) break;
+      if (lineWidth > width) {
+        // Past the first line, with more than one unit, no earlier start
+        // fits either.
+        if (!first_ && from < to) from = base_;
+        break;
+      }
       const int64_t cost = start.cost + square(goal - lineWidth);
       const bool better = cost <= best;
       best = better ? cost : best;
@@ -171,7 +206,7 @@ void OptimalFill::reach(size_t to) {
   // no earlier start can fit.
   for (; from > base_; --from) {
     const size_t start = from - 1;
-    const Unit& first = units[start];
+    const Unit& first = units[start - origin_];
     const int64_t least = last.endColumn - first.startColumn;
     if (start + 1 < to && least > widest()) break;
     const bool firstLine = firstLineAt(start);
@@ -200,7 +235,7 @@ void OptimalFill::reach(size_t to) {
       bestFrom = start;
     }
   }
-  Unit& target = units[to];
+  Unit& target = units[to - origin_];
   if (best >= kUnreached) {
     target.cost = kUnreached;
     target.back = kNone;

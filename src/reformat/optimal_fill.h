@@ -12,9 +12,10 @@
 
 namespace lf {
 
-/// The words an optimal fill holds at most before it commits the best
-/// breaks found so far: a paragraph of fewer words gets the exact optimum,
-/// and a longer one runs in bounded memory.
+/// The words an optimal fill holds at most: past them it commits the best
+/// breaks found so far. Lines are mostly handed on long before, as soon as
+/// every candidate agrees on them, so that everyday paragraphs get the exact
+/// optimum, and a paragraph of any length runs in bounded memory.
 inline constexpr size_t kOptimalFillHeldWords = 4096;
 
 /// The fill that chooses a paragraph's breaks so that the squares of its
@@ -23,16 +24,21 @@ inline constexpr size_t kOptimalFillHeldWords = 4096;
 /// width unless it is one word wider than that, alone on it (or words that
 /// `check` keeps together).
 ///
-/// Each line start is tried only with the lines from it that fit, so the
-/// time is linear in the words for a bounded width. Lines are handed on as
-/// soon as every sequence of breaks that may still be the best agrees on
-/// them; past kOptimalFillHeldWords words held, the best sequence so far is
-/// committed up to where it has come.
+/// Each word's least cost is found from the lines that end before it and
+/// fit, so the time is linear in the words for a bounded width. Lines are
+/// handed on as soon as every sequence of breaks that may still be the best
+/// agrees on them (the candidates are compared every few dozen words, more
+/// seldom while many are held); past kOptimalFillHeldWords words held, the
+/// best sequence so far is committed up to where it has come. The last
+/// line is free: a paragraph ends on its cheapest line start from which the
+/// rest fits.
 ///
 /// `check` (may be null: every line start is good) is asked of each word
-/// other than a line's first once the word after it is held: where it
-/// refuses, the word is kept together with the word before, as if there
-/// were no place to break between them.
+/// but the paragraph's first (and a flush's next) once the word after it
+/// is held: where it refuses, the word is kept together with the word
+/// before, as if there were no place to break between them, so that the
+/// break moves back a word or the word stays on the line before, even if
+/// that overflows.
 class OptimalFill final : public ParagraphFill {
  public:
   OptimalFill(FillRules rules, LongWords longWords, LineStartCheck check,
@@ -74,9 +80,14 @@ class OptimalFill final : public ParagraphFill {
     bool single;
   };
 
+  // Whether all that is held is text not yet cut into units that fits on
+  // the next line as it stands.
+  bool oneLine();
   // Cuts the held text into units, the last piece too with `flushing`.
   void parse(bool flushing);
   void addPiece(size_t start, const FillPiece& piece);
+  // Columns of the first line's text from its start to `end` in `text_`.
+  int64_t firstLineColumns(size_t end);
   // The least costs of the lines before every held unit, and the lines
   // that every candidate agrees on handed on.
   void advance(bool flushing);

@@ -77,6 +77,10 @@ TEST(OptimalFillFirstTest, MarksOnlyTheParagraphsFirstLine) {
   test::expectFirstMarks<OptimalFill>();
 }
 
+TEST(OptimalFillPropertyTest, HoldsAtNarrowWidthsWithEitherLongWordRule) {
+  test::expectNarrowParagraphsFilled<OptimalFill>(20270106);
+}
+
 TEST(OptimalFillPropertyTest, KeepsTheWordsWithinTheWidths) {
   test::expectRandomParagraphsFilled<OptimalFill>(20270103);
 }
@@ -186,6 +190,12 @@ TEST(OptimalFillStreamTest, HandsOnLinesAsTheCandidatesAgree) {
   });
   EXPECT_LT(held.words, kOptimalFillHeldWords / 2);
   EXPECT_GT(held.linesBeforeEnd, 100000u);
+}
+
+TEST(OptimalFillStreamTest, StreamsWideCharactersWithoutBlanks) {
+  const test::StreamHeld held = test::streamWideText<OptimalFill>();
+  EXPECT_GT(held.linesBeforeEnd, 10000u);
+  EXPECT_LT(held.bytes, 20000u);
 }
 
 TEST(OptimalFillStreamTest, CommitsTheBestSoFarPastTheBound) {

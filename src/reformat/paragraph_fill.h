@@ -38,7 +38,10 @@ struct FillShape {
 /// with `rest` (the text from there to the end of what the fill holds):
 /// false when the line would read as something else on a second run (a
 /// list item, a quote or comment prefix, a fence), so that the fill must
-/// not break in front of it.
+/// not break in front of it. The fills ask it only once `rest` holds the
+/// word after the line's first, or at a flush or the paragraph's end, so
+/// that "2019." is judged as "2019. was" would be. Null: every start is
+/// good.
 using LineStartCheck = bool (*)(std::string_view rest);
 
 /// Where a fill hands the lines it makes.

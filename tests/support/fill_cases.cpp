@@ -143,6 +143,14 @@ std::vector<StopCase> sharedStopCases() {
        "aa bbbb ccccccc",
        {"aa bbbb"},
        7},
+      // The tab reaches column 8 of the line, past the text's column 2:
+      // the first line cannot take the last word.
+      {"TabsOnTheFirstLine",
+       FillRules::Utf8,
+       FillShape{12, 2, 12, 2, 2, 2},
+       "be\t vdpg \xC3\xA9\xC3\xA9\xC3\xA9",
+       {"be\t vdpg"},
+       3},
       {"Accented",
        FillRules::Utf8,
        shapeOf(5, 5),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -104,6 +105,66 @@ void expectRandomParagraphsFilled(unsigned seed) {
     expectFilled(fillScript(fill, lines, shape, script), scriptText(script),
                  shape, rules);
   }
+}
+
+/// Random paragraphs at narrow widths, goals and columns, with flushes
+/// and either long-word rule: a paragraph without flushes that is kept
+/// comes out as expectFilled expects, and a fill that fails holds nothing.
+template <typename Fill>
+void expectNarrowParagraphsFilled(unsigned seed) {
+  std::mt19937 random(seed);
+  for (int round = 0; round < 3000; ++round) {
+    const bool mixed = random() % 2 == 1;
+    const FillRules rules = mixed ? FillRules::Utf8 : FillRules::Bytes;
+    FillShape shape = shapeOf(1 + random() % 12, 1 + random() % 12);
+    shape.firstGoal = random() % (shape.firstWidth + 1);
+    shape.restGoal = random() % (shape.restWidth + 1);
+    shape.firstColumn = random() % 9;
+    shape.restColumn = random() % 9;
+    std::string script = randomScript(random, 1 + random() % 40, mixed);
+    const bool flushes = random() % 2 == 1;
+    if (flushes) std::replace(script.begin(), script.end(), '|', '\f');
+    const LongWords longWords =
+        random() % 3 == 0 ? LongWords::Stop : LongWords::Keep;
+    RecordedLines lines;
+    Fill fill(rules, longWords, mixed ? notAnItem : nullptr, &lines);
+    SCOPED_TRACE(script);
+    try {
+      fillScript(fill, lines, shape, script);
+      if (longWords == LongWords::Keep && !flushes) {
+        expectFilled(lines.lines, scriptText(script), shape, rules);
+      }
+    } catch (const WordTooLong&) {
+      EXPECT_EQ(longWords, LongWords::Stop);
+      EXPECT_EQ(fill.heldBytes(), 0u);
+    }
+  }
+}
+
+/// What a fill held at most of a long stream, and the lines it handed on
+/// before the stream's end.
+struct StreamHeld {
+  size_t bytes = 0;
+  size_t linesBeforeEnd = 0;
+};
+
+/// A paragraph of 50,000 segments of ten ideographs, joined without blanks,
+/// at 60 columns.
+template <typename Fill>
+StreamHeld streamWideText() {
+  RecordedLines lines;
+  Fill fill(FillRules::Utf8, LongWords::Keep, notAnItem, &lines);
+  fill.start(shapeOf(60, 60));
+  std::string segment;
+  for (int at = 0; at < 10; ++at) segment += "\xE6\xBC\xA2";
+  StreamHeld held;
+  for (int at = 0; at < 50000; ++at) {
+    fill.add("", segment);
+    held.bytes = std::max(held.bytes, fill.heldBytes());
+  }
+  held.linesBeforeEnd = lines.lines.size();
+  fill.finish();
+  return held;
 }
 
 }  // namespace lf::test
