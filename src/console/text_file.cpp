@@ -137,7 +137,7 @@ void FileTable::raiseFrom(const char* step, int fileNumber,
   } catch (const RunFailure&) {
     // The first failure is the one reported.
   }
-  throw RunFailure(failure.kind, step, fileNumber, failure.reason);
+  throw failure.raisedBy(step, fileNumber);
 }
 
 void FileTable::checkFree(int fileNumber) const {
@@ -573,9 +573,19 @@ void FileTable::flushOutputs() {
     try {
       file->output->flush();
     } catch (const RunFailure& failure) {
-      throw RunFailure(failure.kind, "writeLine", number, failure.reason);
+      throw failure.raisedBy("writeLine", number);
     }
   }
+}
+
+void FileTable::followInputFormat(int fileNumber) {
+  TextFile* output = outputFile(fileNumber);
+  const TextFile* input = files_[kInputFile].get();
+  if (output == nullptr || input == nullptr || !input->input) return;
+  const bool mark = output->format.byteOrderMark;
+  output->format = outputFormatFor(input->format, settings_.format);
+  output->format.byteOrderMark = mark;
+  output->lineEnd = lineEndBytes(output->format.lineEnds);
 }
 
 const TextFormat& FileTable::format(int fileNumber) {

@@ -289,6 +289,19 @@ class FileTable {
   /// The format of the open file under `fileNumber`: detected (or chosen)
   /// for an input; for an output, the input's as the settings adjust it.
   const TextFormat& format(int fileNumber);
+  /// The output under `fileNumber` writes its next lines in the format of
+  /// the input now open, as the settings adjust it: an output of several
+  /// inputs in turn ends each one's lines as that input does. The byte
+  /// order mark written at its opening stays its only one.
+  void followInputFormat(int fileNumber);
+  /// Hands every gathered output line to the host.
+  void flushOutputs();
+  /// The host file that `name` names, as the openings map it; nothing when
+  /// it names a device.
+  std::optional<std::filesystem::path> hostFileOf(std::string_view name) const {
+    if (deviceFor(name) != DeviceName::None) return std::nullopt;
+    return hostPath(name);
+  }
   /// Closes the file and frees the number even when the host's closing
   /// fails; an unused number is left alone.
   void closeFile(int fileNumber);
@@ -305,8 +318,6 @@ class FileTable {
                std::unique_ptr<ByteInput> input);
   void install(int fileNumber, std::string_view name,
                std::unique_ptr<ByteOutput> output);
-  /// Hands every gathered output line to the host.
-  void flushOutputs();
   void checkFree(int fileNumber) const;
   std::filesystem::path hostPath(std::string_view name) const;
   DeviceName deviceFor(std::string_view name) const;

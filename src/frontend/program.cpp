@@ -8,6 +8,7 @@
 
 #include "frontend/batch_command.h"
 #include "frontend/interactive.h"
+#include "host/terminal_signals.h"
 
 namespace lf {
 namespace {
@@ -65,9 +66,12 @@ int runProgram(int argc, char** argv) {
   if (const auto* error = std::get_if<UsageError>(&choice)) {
     return reportUsage(*error);
   }
-  return std::get<ProgramChoice>(choice) == ProgramChoice::Batch
-             ? runBatchCommand(line)
-             : runInteractive(line);
+  if (std::get<ProgramChoice>(choice) == ProgramChoice::Interactive) {
+    return runInteractive(line);
+  }
+  const int status = runBatchCommand(line);
+  if (status == kBrokenPipeStatus) endAsBrokenPipe();
+  return status;
 }
 
 }  // namespace lf

@@ -46,7 +46,9 @@ FailureKind kindForHostError(int error) {
 }
 
 void raiseHostError(int error) {
-  throw RunFailure(kindForHostError(error), "", 0, std::strerror(error));
+  RunFailure failure(kindForHostError(error), "", 0, std::strerror(error));
+  failure.hostError = error;
+  throw failure;
 }
 
 }  // namespace lf

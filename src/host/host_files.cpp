@@ -127,9 +127,10 @@ class DescriptorInput : public ByteInput {
 
 class DescriptorOutput final : public ByteOutput {
  public:
+  // `synced`: the file is synced to its disk before it closes.
   DescriptorOutput(Host host, int fd, bool owned,
-                   std::optional<FileIdentity> identity)
-      : fd_(host, fd, owned), identity_(identity) {}
+                   std::optional<FileIdentity> identity, bool synced = false)
+      : fd_(host, fd, owned), identity_(identity), synced_(synced) {}
 
   void write(std::string_view bytes) override {
     writeAll(bytes.data(), bytes.size());
@@ -146,7 +147,14 @@ class DescriptorOutput final : public ByteOutput {
     writeAll(joined_.data(), size);
   }
 
-  void close() override { fd_.close(); }
+  void close() override {
+    if (synced_ && fd_.get() >= 0 && ::fsync(fd_.get()) != 0) {
+      const int error = errno;
+      fd_.close();
+      raiseHostError(error);
+    }
+    fd_.close();
+  }
   std::optional<FileIdentity> identity() const override { return identity_; }
 
  private:
@@ -185,6 +193,7 @@ class DescriptorOutput final : public ByteOutput {
 
   Descriptor fd_;
   std::optional<FileIdentity> identity_;
+  bool synced_;
   std::string joined_;
 };
 
@@ -272,6 +281,31 @@ std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
   return output;
 }
 
+std::unique_ptr<ByteOutput> adoptSyncedOutput(int fd, const HostAccess& access,
+                                              RegularFileWrites writes) {
+  Host host = resolve(access);
+  struct stat info = statOrRaise(host, fd);
+  auto output = std::make_unique<DescriptorOutput>(host, fd, true,
+                                                   identityOf(info), true);
+  if (writes == RegularFileWrites::Behind) {
+    return std::make_unique<WriteBehindOutput>(std::move(output), host.wait);
+  }
+  return output;
+}
+
+std::optional<FileIdentity> regularFileIdentity(
+    const std::filesystem::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
+std::optional<FileIdentity> descriptorIdentity(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path,
                                            const HostAccess& access) {
   Host host = resolve(access);
@@ -305,11 +339,17 @@ std::unique_ptr<ByteInput> borrowDescriptorInput(int fd,
 }
 
 std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd,
-                                                   const HostAccess& access) {
+                                                   const HostAccess& access,
+                                                   RegularFileWrites writes) {
   struct stat info;
   if (::fstat(fd, &info) != 0) raiseHostError(errno);
-  return std::make_unique<DescriptorOutput>(resolve(access), fd, false,
-                                            identityOf(info));
+  Host host = resolve(access);
+  auto output =
+      std::make_unique<DescriptorOutput>(host, fd, false, identityOf(info));
+  if (S_ISREG(info.st_mode) && writes == RegularFileWrites::Behind) {
+    return std::make_unique<WriteBehindOutput>(std::move(output), host.wait);
+  }
+  return output;
 }
 
 }  // namespace lf

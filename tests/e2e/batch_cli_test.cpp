@@ -92,7 +92,7 @@ class BatchCliTest : public testing::Test {
       setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
     }
     setenv("LD_DEBUG", "files", 1);
-    Outcome o = run({"-m", margin, (dir.path() / "in.txt").string(),
+    Outcome o = run({"-m", margin, (dir.path() / "in.txt").string(), "-o",
                      (dir.path() / "out.txt").string()},
                     Stdin::NullDevice);
     unsetenv("LD_DEBUG");
@@ -173,8 +173,7 @@ TEST_F(BatchCliTest, BatchOptionWithADeviceOnStandardInput) {
 TEST_F(BatchCliTest, HelpAndVersion) {
   Outcome help = run({"--help"}, Stdin::NullDevice);
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(
-      help.out.starts_with("usage: linefitter [OPTION]... [INPUT [OUTPUT]]\n"))
+  EXPECT_TRUE(help.out.starts_with("usage: linefitter [OPTION]... [FILE]...\n"))
       << help.out;
   EXPECT_EQ(help.err, "");
   for (const std::vector<std::string>& args :
@@ -259,10 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Stdin::Pipe,
                   "--sound is an option of the interactive program, not of "
                   "the batch command"},
-        UsageCase{"TooManyNames",
-                  {"-", "out.txt", "more"},
+        UsageCase{"InPlaceAndOutput",
+                  {"-i", "-o", "out.txt", "a.txt"},
                   Stdin::Pipe,
-                  "too many arguments: more"}),
+                  "-i/--in-place and -o/--output do not go together"},
+        UsageCase{"InPlaceWithoutAFile",
+                  {"-i"},
+                  Stdin::Pipe,
+                  "-i/--in-place needs a FILE"},
+        UsageCase{"InPlaceOnStandardInput",
+                  {"-i", "a.txt", "-"},
+                  Stdin::Pipe,
+                  "-i/--in-place cannot replace standard input"}),
     [](const testing::TestParamInfo<UsageCase>& info) {
       return info.param.name;
     });

@@ -23,6 +23,17 @@ int runBatch(const std::vector<std::string>& args,
   }
   return runBatchCommand(std::get<CommandLine>(parsed), descriptors);
 }
+namespace {}  // namespace
+
+std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 namespace {
 
 uint32_t littleEndian(const std::string& bytes, size_t at, int count) {

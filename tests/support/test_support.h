@@ -39,6 +39,9 @@ class TempDir {
 /// file): 'S' asleep, 'T' stopped and so on; 0 when it cannot be read.
 char procState(const std::filesystem::path& statPath);
 
+/// The names in `folder`, sorted: what a job leaves behind there.
+std::vector<std::string> folderEntries(const std::filesystem::path& folder);
+
 /// The bytes of a file.
 std::string readFile(const std::filesystem::path& path);
 
