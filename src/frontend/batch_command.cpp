@@ -13,6 +13,7 @@
 #include "console/run_failure.h"
 #include "console/text_file.h"
 #include "frontend/batch_signals.h"
+#include "frontend/quoted_name.h"
 #include "host/host_files.h"
 #include "host/named_output.h"
 #include "host/stdio_devices.h"
@@ -284,7 +285,7 @@ class BatchRun {
   std::string displayName(int fileNumber) const {
     const std::string& name =
         fileNumber == FileTable::kInputFile ? inputPath_ : outputName();
-    if (name != "-") return name;
+    if (name != "-") return quotedName(name);
     return fileNumber == FileTable::kInputFile ? "standard input"
                                                : "standard output";
   }

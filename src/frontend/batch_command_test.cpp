@@ -815,5 +815,14 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// A name reaches standard error quoted, so that no byte of it acts on the
+// terminal.
+TEST_F(BatchCommandTest, NamesInMessagesAreQuoted) {
+  BatchRun r = run({path("no\x1b]2;X\a")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "linefitter: '" + path("no") +
+                       "'$'\\033'']2;X'$'\\a': No such file or directory\n");
+}
+
 }  // namespace
 }  // namespace lf

@@ -2,6 +2,8 @@
 // file or a device, standard output and error read back after it exits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,6 +275,84 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UsageCase>& info) {
       return info.param.name;
     });
+
+// Starts the program on `args` with standard input /dev/null, standard
+// output `outFd` and standard error /dev/null; returns its process id.
+pid_t spawnProgram(const std::vector<std::string>& args, int outFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> strings = args;
+  strings.insert(strings.begin(), LINEFITTER_BINARY);
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, LINEFITTER_BINARY, &actions, nullptr, argv.data(),
+                        environ),
+            0);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// `count` short paragraphs: a few megabytes that take the job a while.
+std::string paragraphs(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "paragraph " + std::to_string(i) + " of words\n\n";
+  }
+  return text;
+}
+
+// As fmt and cat do, the command ends quietly as a SIGPIPE death when the
+// reader of its standard output has gone (`linefitter big.txt | head`).
+TEST_F(BatchCliTest, AClosedPipeOnStandardOutputEndsItAsSigpipe) {
+  dir.write("big.txt", paragraphs(100000));
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const pid_t pid = spawnProgram({(dir.path() / "big.txt").string()}, ends[1]);
+  ::close(ends[1]);
+  char first[16];
+  EXPECT_GT(::read(ends[0], first, sizeof first), 0);
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+}
+
+// SIGKILL in mid-job with -i: the old file is whole; the new file beside
+// it is all that may be left.
+TEST_F(BatchCliTest, SigkillInMidJobWithInPlaceLeavesTheOldFileWhole) {
+  const std::string text = paragraphs(1000000);
+  dir.write("big.txt", text);
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid =
+      spawnProgram({"-i", (dir.path() / "big.txt").string()}, devNull);
+  ::close(devNull);
+  // The new file is made before the input is read, and the job on some
+  // thirty megabytes takes many times as long as a look at the folder.
+  bool newFile = false;
+  int status = 0;
+  while (!newFile) {
+    for (const std::string& name : test::folderEntries(dir.path())) {
+      newFile = newFile || name.starts_with(".big.txt.linefitter-");
+    }
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended unkilled";
+    if (!newFile) ::sched_yield();
+  }
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(dir.read("big.txt"), text);
+  for (const std::string& name : test::folderEntries(dir.path())) {
+    EXPECT_TRUE(name == "big.txt" || name.starts_with(".big.txt.linefitter-") ||
+                name == "stdin")
+        << name;
+  }
+}
 
 }  // namespace
 }  // namespace lf::e2e
