@@ -20,6 +20,18 @@ namespace {
 
 enum class Stdin { Pipe, File, NullDevice };
 
+// Starts the program on `args` with `actions`; posix_spawn's result.
+int spawnWith(const posix_spawn_file_actions_t* actions,
+              const std::vector<std::string>& args, pid_t* pid) {
+  std::vector<std::string> strings = args;
+  strings.insert(strings.begin(), LINEFITTER_BINARY);
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return posix_spawn(pid, LINEFITTER_BINARY, actions, nullptr, argv.data(),
+                     environ);
+}
+
 struct Outcome {
   int status = -1;
   std::string out;
@@ -58,14 +70,8 @@ class BatchCliTest : public testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> strings = args;
-    strings.insert(strings.begin(), LINEFITTER_BINARY);
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LINEFITTER_BINARY, &actions, nullptr,
-                                    argv.data(), environ);
+    const int spawned = spawnWith(&actions, args, &pid);
     posix_spawn_file_actions_destroy(&actions);
     if (stdinKind == Stdin::Pipe) ::close(pipeFds[0]);
     Outcome outcome;
@@ -284,15 +290,8 @@ pid_t spawnProgram(const std::vector<std::string>& args, int outFd) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outFd, 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> strings = args;
-  strings.insert(strings.begin(), LINEFITTER_BINARY);
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
   pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, LINEFITTER_BINARY, &actions, nullptr, argv.data(),
-                        environ),
-            0);
+  EXPECT_EQ(spawnWith(&actions, args, &pid), 0);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
