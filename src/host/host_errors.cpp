@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "console/run_failure.h"
 
@@ -47,6 +48,13 @@ FailureKind kindForHostError(int error) {
 
 void raiseHostError(int error) {
   RunFailure failure(kindForHostError(error), "", 0, std::strerror(error));
+  failure.hostError = error;
+  throw failure;
+}
+
+void raiseHostErrorWhile(const char* doing, int error) {
+  RunFailure failure(kindForHostError(error), "", 0,
+                     std::string(doing) + ": " + std::strerror(error));
   failure.hostError = error;
   throw failure;
 }

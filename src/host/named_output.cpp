@@ -23,14 +23,6 @@ constexpr int kNameTries = 64;
   throw RunFailure(kind, "", 0, reason);
 }
 
-// `error` as the reason of what was being done.
-[[noreturn]] void raiseWhile(const char* doing, int error) {
-  RunFailure failure(kindForHostError(error), "", 0,
-                     std::string(doing) + ": " + std::strerror(error));
-  failure.hostError = error;
-  throw failure;
-}
-
 // The file a symbolic link leads to, through every link on the way; the
 // path itself for anything else.
 std::filesystem::path followLinks(const std::filesystem::path& path) {
@@ -114,22 +106,30 @@ void NamedOutput::makeReplacement(const std::filesystem::path& folder,
     } else if (errno == ENOENT || errno == ENOTDIR) {
       raiseHostError(errno);  // the folder is not there
     } else if (errno != EEXIST || tries == kNameTries) {
-      raiseWhile("cannot make a new file beside it", errno);
+      raiseHostErrorWhile("cannot make a new file beside it", errno);
     }
   }
-  if (old != nullptr) {
-    if (::geteuid() == 0 && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
-      const int error = errno;
-      ::close(fd);
-      raiseWhile("cannot give the new file the old one's owner", error);
-    }
-    if (::fchmod(fd, old->st_mode & 07777) != 0) {
-      const int error = errno;
-      ::close(fd);
-      raiseWhile("cannot give the new file the old one's mode", error);
-    }
+  // The constructor that called is not finished, so no destructor removes
+  // the new file when anything from here on fails.
+  const char* doing = nullptr;
+  if (old != nullptr && ::geteuid() == 0 &&
+      ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+    doing = "cannot give the new file the old one's owner";
+  } else if (old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) {
+    doing = "cannot give the new file the old one's mode";
   }
-  stream_ = adoptSyncedOutput(fd, access, writes);
+  if (doing != nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(replacement_.c_str());
+    raiseHostErrorWhile(doing, error);
+  }
+  try {
+    stream_ = adoptSyncedOutput(fd, access, writes);
+  } catch (const RunFailure&) {
+    ::unlink(replacement_.c_str());
+    throw;
+  }
 }
 
 NamedOutput::~NamedOutput() {
@@ -140,7 +140,7 @@ NamedOutput::~NamedOutput() {
 void NamedOutput::commit() {
   if (replacement_.empty()) return;
   if (::rename(replacement_.c_str(), target_.c_str()) != 0) {
-    raiseWhile("cannot put the new file in its place", errno);
+    raiseHostErrorWhile("cannot put the new file in its place", errno);
   }
   committed_ = true;
   // The rename itself reaches the disk with the folder's next sync; one

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,38 @@ TEST_F(BatchCliTest, SigkillInMidJobWithInPlaceLeavesTheOldFileWhole) {
                 name == "stdin")
         << name;
   }
+}
+
+// Short of descriptors at any point, a job into -o fails before its target
+// is touched, leaves no new file behind and says what it could not make.
+TEST_F(BatchCliTest, TooFewDescriptorsLeaveTheOutputAsItWas) {
+  dir.write("in.txt", paragraphs(1000));
+  bool failedOnce = false;
+  for (int limit = 3; limit <= 12; ++limit) {
+    SCOPED_TRACE(limit);
+    dir.write("out.txt", "precious\n");
+    const std::string command = "ulimit -n " + std::to_string(limit) +
+                                "; exec " LINEFITTER_BINARY " -o '" +
+                                (dir.path() / "out.txt").string() + "' '" +
+                                (dir.path() / "in.txt").string() + "' 2>'" +
+                                (dir.path() / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string err = dir.read("err");
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(dir.read("out.txt").substr(0, 11), "paragraph 0") << err;
+      continue;
+    }
+    failedOnce = true;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    EXPECT_EQ(dir.read("out.txt"), "precious\n") << err;
+    EXPECT_EQ(err.find("out.txt: Too many open files"), std::string::npos)
+        << err;
+    for (const std::string& name : test::folderEntries(dir.path())) {
+      EXPECT_FALSE(name.starts_with(".out.txt.")) << name;
+    }
+  }
+  EXPECT_TRUE(failedOnce);
 }
 
 }  // namespace
