@@ -737,6 +737,8 @@ TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
   EXPECT_FALSE(files.isOpen(1));
 }
 
+// The part of a line that the file took before it was full is cut off
+// again: the output ends at a line end.
 TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
   auto saved = ::signal(SIGXFSZ, SIG_IGN);
   const std::string text(19, 'z');  // 21 bytes with the line end
@@ -757,11 +759,9 @@ TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
       }
     }
     EXPECT_EQ(kind, FailureKind::DiskFull);
-    std::string kept = dir.read("out.txt");
-    EXPECT_EQ(kept.size(), 100u);
     std::string fourLines;
     for (int i = 0; i < 4; ++i) fourLines += text + "\r\n";
-    EXPECT_EQ(kept.substr(0, 84), fourLines);
+    EXPECT_EQ(dir.read("out.txt"), fourLines);
     EXPECT_EQ(step, buffering == OutputBuffering::PerLine ? "writeLine"
                                                           : "closeFile");
     table.closeAllFiles();

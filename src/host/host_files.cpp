@@ -165,12 +165,29 @@ class DescriptorOutput final : public ByteOutput {
     const ssize_t n = host.own != nullptr
                           ? host.own->write(fd_.get(), data, size)
                           : host.calls->write(fd_.get(), data, size);
-    if (n != static_cast<ssize_t>(size)) writeRest(data, size, n);
+    if (n != static_cast<ssize_t>(size)) {
+      writeRest(data, size, n);
+    } else if (data[size - 1] != '\n') {
+      noteLinePart(data, size);
+    } else {
+      sinceLineEnd_ = 0;
+    }
+  }
+
+  // Bytes written that end with no line end: a part of a long line, or a
+  // block of gathered lines cut in one.
+  [[gnu::noinline]] void noteLinePart(const char* data, size_t size) {
+    const void* end = memrchr(data, '\n', size);
+    sinceLineEnd_ = end == nullptr
+                        ? sinceLineEnd_ + size
+                        : static_cast<size_t>(
+                              data + size - static_cast<const char*>(end) - 1);
   }
 
   // `size` bytes from `data`, of which a write call took `n` (or failed).
   [[gnu::noinline]] void writeRest(const char* data, size_t size, ssize_t n) {
     const Host& host = fd_.host();
+    const char* const start = data;
     for (;;) {
       if (n < 0) {
         if (errno == EINTR) {
@@ -178,22 +195,44 @@ class DescriptorOutput final : public ByteOutput {
         } else if (errno == EAGAIN) {
           host.wait->waitReady(fd_.get(), POLLOUT);
         } else {
-          raiseHostError(errno);
+          failAfter(start, data, errno);
         }
       } else if (n == 0) {
-        raiseHostError(ENOSPC);
+        failAfter(start, data, ENOSPC);
       } else {
         data += n;
         size -= static_cast<size_t>(n);
       }
-      if (size == 0) return;
+      if (size == 0) {
+        noteLinePart(start, static_cast<size_t>(data - start));
+        return;
+      }
       n = host.calls->write(fd_.get(), data, size);
     }
+  }
+
+  // A write failed with `error` after the file took the bytes from `start`
+  // to `taken`. In a regular file, the part of a line it took is cut off
+  // again, so that the output ends at a line end, as every line it
+  // counted as written.
+  [[noreturn]] void failAfter(const char* start, const char* taken, int error) {
+    noteLinePart(start, static_cast<size_t>(taken - start));
+    if (identity_ && sinceLineEnd_ > 0) {
+      const off_t end = ::lseek(fd_.get(), 0, SEEK_CUR);
+      if (end >= static_cast<off_t>(sinceLineEnd_) &&
+          ::ftruncate(fd_.get(), end - static_cast<off_t>(sinceLineEnd_)) ==
+              0) {
+        sinceLineEnd_ = 0;
+      }
+    }
+    raiseHostError(error);
   }
 
   Descriptor fd_;
   std::optional<FileIdentity> identity_;
   bool synced_;
+  // The bytes written since the last line end.
+  size_t sinceLineEnd_ = 0;
   std::string joined_;
 };
 
