@@ -81,6 +81,32 @@ void fetchFirstBlock(TextFile& file) {
   }
 }
 
+// Bytes looked at per read while an input of plain ASCII is searched for
+// its first byte above 127.
+constexpr size_t kLookAheadBlock = 256 * 1024;
+
+// For an input whose first block decided no encoding: the encoding that
+// its first byte above 127 further on decides, looked for without
+// delivering anything; nothing where the input cannot be looked ahead in
+// (a pipe) or holds no such byte.
+std::optional<Encoding> encodingAhead(TextFile& file) {
+  std::vector<char> ahead(kLookAheadBlock);
+  uint64_t offset = file.fill;
+  for (;;) {
+    const size_t got = file.input->peekAt(offset, ahead.data(), ahead.size());
+    if (got == 0) return std::nullopt;
+    const std::string_view bytes(ahead.data(), got);
+    const bool ctrlZEnds = file.format.lineEnds == LineEnds::Pc;
+    if (const std::optional<size_t> high = firstHighByte(bytes, ctrlZEnds)) {
+      return encodingFrom(bytes.substr(*high));
+    }
+    if (ctrlZEnds && bytes.find('\x1a') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    offset += got;
+  }
+}
+
 // The last blank after the first byte, where a line too long for a block is
 // cut when blanks are its only breaks; 0 when there is none.
 size_t lastBlank(std::string_view line) {
@@ -178,8 +204,13 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->ends.resize(markWords(kBlockSize));
   try {
     fetchFirstBlock(*file);
-    file->format = detectFormat(
-        std::string_view(file->block.data(), file->fill), settings_.format);
+    const std::string_view firstBlock(file->block.data(), file->fill);
+    file->format = detectFormat(firstBlock, settings_.format);
+    if (encodingLeftOpen(firstBlock, settings_.format, file->format)) {
+      if (const auto ahead = encodingAhead(*file)) {
+        file->format.encoding = *ahead;
+      }
+    }
     file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;
     if (file->format.encoding == Encoding::Utf8) {
       file->high.resize(markWords(kBlockSize));

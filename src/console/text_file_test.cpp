@@ -966,6 +966,58 @@ TEST_F(HostTextTest, AStreamIsJudgedOnWhatArrivesUpToItsFirstLineEnd) {
   EXPECT_EQ(piecesOf(table), lines({"one", "two"}));
 }
 
+struct AheadCase {
+  const char* name;
+  std::string later;  // after a first block of plain ASCII CR LF lines
+  Encoding expected;
+};
+
+class EncodingAheadTest : public HostTextTest,
+                          public testing::WithParamInterface<AheadCase> {};
+
+// A first block of plain ASCII decides no encoding: the first byte above
+// 127 further on does, by the rule of the first block, and a Ctrl-Z that
+// ends the data first leaves the PC's bytes.
+TEST_P(EncodingAheadTest, TheFirstByteAbove127Decides) {
+  std::string preamble;
+  while (preamble.size() < FileTable::kBlockSize + 100) {
+    preamble += "A long English preamble of plain words.\r\n";
+  }
+  dir.write("in.txt", preamble + GetParam().later);
+  FileTable table(&devices, &hostFiles, dir.path());
+  table.openForReading(1, "in.txt");
+  EXPECT_EQ(table.format(1).encoding, GetParam().expected);
+  EXPECT_EQ(table.format(1).lineEnds, LineEnds::Pc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingAheadTest,
+    testing::Values(AheadCase{"Utf8",
+                              "\xC3\x9C"
+                              "ber caf\xC3\xA9\r\n",
+                              Encoding::Utf8},
+                    AheadCase{"Cp437", "Caf\x82\r\n", Encoding::Cp437},
+                    AheadCase{"Utf8ThenInvalid",
+                              "\xC3\x9C"
+                              "ber \xFF\r\n",
+                              Encoding::Cp437},
+                    AheadCase{"AllAscii", "the end\r\n", Encoding::Cp437},
+                    AheadCase{"AfterTheDataEnd",
+                              "end\x1a\xC3\x9C"
+                              "ber\r\n",
+                              Encoding::Cp437}),
+    [](const testing::TestParamInfo<AheadCase>& info) {
+      return info.param.name;
+    });
+
+// A pipe cannot be looked ahead in: its first block decides, as before.
+TEST_F(HostTextTest, AStreamOfPlainAsciiStaysPcBytes) {
+  FileTable table(&devices, &hostFiles, dir.path());
+  table.openStream(1, "pipe",
+                   std::make_unique<ChunkedInput>("one\r\n\xC3\x9C\r\n", 5));
+  EXPECT_EQ(table.format(1).encoding, Encoding::Cp437);
+}
+
 TEST_F(HostTextTest, TheByteOrderMarkIsNotTextAndIsWrittenAgain) {
   const std::string bom(kByteOrderMark);
   EXPECT_EQ(readPieces(bom), lines({}));

@@ -824,5 +824,25 @@ TEST_F(BatchCommandTest, NamesInMessagesAreQuoted) {
                        "'$'\\033'']2;X'$'\\a': No such file or directory\n");
 }
 
+// A CR LF file in UTF-8 whose first block is plain ASCII, a Windows file
+// with a long English preamble, keeps its accented letters at the line
+// edges: the first byte above 127 decides its encoding.
+TEST_F(BatchCommandTest, ALongAsciiPreambleDecidesNoEncoding) {
+  std::string input;
+  while (input.size() < FileTable::kBlockSize + 10) {
+    input += "A long preamble of plain English words.\r\n";
+  }
+  input +=
+      "\r\n\xC3\x9C"
+      "ber caf\xC3\xA9\r\n";
+  dir.write("in.txt", input);
+  BatchRun r = run({"-m", "60", path("in.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(
+      r.out.ends_with("\r\n   \xC3\x9C"
+                      "ber caf\xC3\xA9\r\n"))
+      << r.out.substr(r.out.size() - 40);
+}
+
 }  // namespace
 }  // namespace lf

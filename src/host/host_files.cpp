@@ -84,14 +84,30 @@ class DescriptorInput : public ByteInput {
  public:
   // `waited`: a file that is not a regular one, waited on before each read;
   // `typed`: one that brings its data as it is typed or sent.
+  // `start`: the offset in the file where reading starts.
   DescriptorInput(Host host, int fd, bool owned, bool waited,
                   std::optional<uint64_t> size,
-                  std::optional<FileIdentity> identity, bool typed = false)
+                  std::optional<FileIdentity> identity, bool typed = false,
+                  uint64_t start = 0)
       : fd_(host, fd, owned),
         waited_(waited),
         size_(size),
         identity_(identity),
-        typed_(typed) {}
+        typed_(typed),
+        start_(start) {}
+
+  // A regular file only: anything else would lose what it delivers.
+  size_t peekAt(uint64_t offset, char* buffer, size_t size) override {
+    if (!identity_ || !size_ || offset >= *size_) return 0;
+    size = static_cast<size_t>(std::min<uint64_t>(size, *size_ - offset));
+    for (;;) {
+      const ssize_t n =
+          ::pread(fd_.get(), buffer, size, static_cast<off_t>(start_ + offset));
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) raiseHostError(errno);
+      fd_.host().wait->interrupted(POLLIN);
+    }
+  }
 
   size_t read(char* buffer, size_t size) override {
     const Host& host = fd_.host();
@@ -123,6 +139,7 @@ class DescriptorInput : public ByteInput {
   std::optional<uint64_t> size_;
   std::optional<FileIdentity> identity_;
   bool typed_;
+  uint64_t start_;
 };
 
 class DescriptorOutput final : public ByteOutput {
@@ -368,13 +385,17 @@ std::unique_ptr<ByteInput> borrowDescriptorInput(int fd,
   if (::fstat(fd, &info) != 0) raiseHostError(errno);
   bool regular = S_ISREG(info.st_mode);
   std::optional<uint64_t> size;
+  uint64_t start = 0;
   if (regular) {
     off_t offset = ::lseek(fd, 0, SEEK_CUR);
     off_t end = info.st_size;
-    size = static_cast<uint64_t>(offset < 0 || offset > end ? 0 : end - offset);
+    const bool inside = offset >= 0 && offset <= end;
+    size = static_cast<uint64_t>(inside ? end - offset : 0);
+    start = static_cast<uint64_t>(inside ? offset : end);
   }
   return std::make_unique<DescriptorInput>(resolve(access), fd, false, !regular,
-                                           size, identityOf(info));
+                                           size, identityOf(info), false,
+                                           start);
 }
 
 std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd,
