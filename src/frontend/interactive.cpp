@@ -59,7 +59,7 @@ class RealConsole {
   std::unique_ptr<Terminal> terminal;
   std::unique_ptr<Window> window;
   std::unique_ptr<ToneSink> sink;
-  std::unique_ptr<TonePlayer> tones;
+  std::unique_ptr<Tones> tones;
 };
 
 void printToStderr(const std::string& text) {
@@ -109,7 +109,12 @@ int runInteractive(const CommandLine& line) {
   }
   std::string why;
   const bool opened = openFront(line, &real, &why);
-  real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
+  // Without sound and without a recording, no tone takes any time.
+  if (line.sound == SoundMode::Off && line.recordTonesPath.empty()) {
+    real.tones = std::make_unique<SilentTones>();
+  } else {
+    real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
+  }
   Screen screen(real.display(), real.tones.get());
   Keyboard keyboard(real.keySource());
   InteractiveDevices devices(&screen, &keyboard);
