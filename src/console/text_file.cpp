@@ -173,8 +173,16 @@ void FileTable::checkFree(int fileNumber) const {
     fail(FailureKind::FileAlreadyOpen, "file number already in use");
 }
 
+void FileTable::checkNotReserved(const ByteInput& input) const {
+  const std::optional<FileIdentity> identity = input.identity();
+  if (identity && std::find(reserved_.begin(), reserved_.end(), *identity) !=
+                      reserved_.end()) {
+    fail(FailureKind::AccessDenied, "the file is one of the program's own");
+  }
+}
+
 std::vector<FileIdentity> FileTable::inputIdentities() const {
-  std::vector<FileIdentity> inputs;
+  std::vector<FileIdentity> inputs = reserved_;
   for (const auto& file : files_) {
     if (file && file->input) {
       if (auto identity = file->input->identity()) inputs.push_back(*identity);
@@ -195,6 +203,16 @@ TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
 
 void FileTable::install(int fileNumber, std::string_view name,
                         std::unique_ptr<ByteInput> input) {
+  try {
+    checkNotReserved(*input);
+  } catch (const RunFailure&) {
+    try {
+      input->close();
+    } catch (const RunFailure&) {
+      // The refusal is the one reported.
+    }
+    throw;
+  }
   auto file = std::make_unique<TextFile>();
   file->direction = TextFile::Direction::Reading;
   file->name = name;

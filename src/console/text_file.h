@@ -197,6 +197,11 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
+  /// Keeps the host file `identity` (a file of the program itself, such as
+  /// its tone recording) from every job: opening it either way is refused
+  /// with kind AccessDenied, as an output that is an input is.
+  void reserveFile(FileIdentity identity) { reserved_.push_back(identity); }
+
   /// Opens an existing file or an input device and fetches its first
   /// block.
   void openForReading(int fileNumber, std::string_view name);
@@ -321,8 +326,11 @@ class FileTable {
   void checkFree(int fileNumber) const;
   std::filesystem::path hostPath(std::string_view name) const;
   DeviceName deviceFor(std::string_view name) const;
-  /// The host files open for reading.
+  /// The host files open for reading, and those reserved: no output may be
+  /// one of them.
   std::vector<FileIdentity> inputIdentities() const;
+  /// Refuses an input that is a reserved file.
+  void checkNotReserved(const ByteInput& input) const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);
@@ -389,6 +397,7 @@ class FileTable {
   std::filesystem::path startDirectory_;
   FileTableSettings settings_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
+  std::vector<FileIdentity> reserved_;
   Utf8Rules utf8_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -735,6 +736,31 @@ TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
   }
   EXPECT_EQ(kind, FailureKind::TooManyFiles);
   EXPECT_FALSE(files.isOpen(1));
+}
+
+// A reserved file, such as the tone recording, is no job's: it is neither
+// read nor emptied.
+TEST_F(TextFileTest, AReservedFileIsRefusedBothWays) {
+  const std::filesystem::path recording = dir.write("rec.wav", "RIFF");
+  struct stat info;
+  ASSERT_EQ(::stat(recording.c_str(), &info), 0);
+  files.reserveFile(
+      {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)});
+  for (bool reading : {true, false}) {
+    std::optional<FailureKind> kind;
+    try {
+      if (reading) {
+        files.openForReading(1, "rec.wav");
+      } else {
+        files.openForWriting(2, "REC.WAV");
+      }
+    } catch (const RunFailure& failure) {
+      kind = failure.kind;
+    }
+    EXPECT_EQ(kind, FailureKind::AccessDenied) << reading;
+    EXPECT_FALSE(files.isOpen(reading ? 1 : 2));
+  }
+  EXPECT_EQ(dir.read("rec.wav"), "RIFF");
 }
 
 // The part of a line that the file took before it was full is cut off

@@ -15,6 +15,7 @@
 #include "console/tone_sink.h"
 #include "frontend/driver.h"
 #include "frontend/interactive_devices.h"
+#include "host/host_files.h"
 #include "host/keyboard_wait.h"
 #include "host/system_files.h"
 #include "host/terminal.h"
@@ -125,6 +126,12 @@ int runInteractive(const CommandLine& line) {
                         JobDescriptors::OpenersOwn);
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
                   interactiveFileTableSettings(line));
+  // The recording is the program's own: no job reads or empties it.
+  if (!line.recordTonesPath.empty()) {
+    if (auto recording = regularFileIdentity(line.recordTonesPath)) {
+      files.reserveFile(*recording);
+    }
+  }
   Console console{&screen, &keyboard, real.tones.get(), &files};
   Driver driver(&console);
   try {

@@ -8,7 +8,9 @@
 
 #include "frontend/batch_command.h"
 #include "frontend/interactive.h"
+#include "frontend/quoted_name.h"
 #include "host/terminal_signals.h"
+#include "host/wav_recorder.h"
 
 namespace lf {
 namespace {
@@ -65,6 +67,12 @@ int runProgram(int argc, char** argv) {
   auto choice = chooseProgram(line, currentStandardInput());
   if (const auto* error = std::get_if<UsageError>(&choice)) {
     return reportUsage(*error);
+  }
+  if (!line.recordTonesPath.empty() &&
+      !WavRecorder::mayRecordAt(line.recordTonesPath)) {
+    return reportUsage(
+        UsageError{"--record-tones: " + quotedName(line.recordTonesPath) +
+                   " is not a WAV file; it stays as it is"});
   }
   if (std::get<ProgramChoice>(choice) == ProgramChoice::Interactive) {
     return runInteractive(line);

@@ -247,10 +247,15 @@ class BatchUsageTest : public BatchCliTest,
 // A usage error says why in one line and where help is, and nothing runs.
 TEST_P(BatchUsageTest, ExitsWith64) {
   const UsageCase& c = GetParam();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  dir.write("notes.txt", "precious\n");
   Outcome o = run(c.args, c.stdinKind, kText);
   EXPECT_EQ(o.status, 64);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "linefitter: " + c.message + "\nTry 'linefitter --help'.\n");
+  EXPECT_EQ(dir.read("notes.txt"), "precious\n");
+  std::filesystem::current_path(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,6 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Stdin::Pipe,
                   "--sound is an option of the interactive program, not of "
                   "the batch command"},
+        UsageCase{"RecordTonesOverAFileThatIsNoWav",
+                  {"--record-tones=notes.txt"},
+                  Stdin::NullDevice,
+                  "--record-tones: notes.txt is not a WAV file; it stays as "
+                  "it is"},
         UsageCase{"InPlaceAndOutput",
                   {"-i", "-o", "out.txt", "a.txt"},
                   Stdin::Pipe,

@@ -105,6 +105,25 @@ TEST_F(ProgramJobTest, APasteOfTenKilobytesIntoEveryFieldIsHandled) {
   endProgram();
 }
 
+// The tone recording is the program's own file: a job may neither write
+// it nor read it, and it stays a WAV file.
+TEST_F(ProgramJobTest, TheToneRecordingIsNoJobsFile) {
+  session.writeFile("in.txt", "Some text.\r\n");
+  session.answer({"in.txt", "tones.wav", "20", "N"});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  EXPECT_TRUE(showsInStatus(19, 8, "* Drive/File Name Error *"))
+      << term.screenText();
+  term.type("y");
+  ASSERT_TRUE(session.waitForNextJob()) << term.screenText();
+  session.answer({"tones.wav", "out.txt", "20", "N"});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  EXPECT_TRUE(showsInStatus(19, 8, "* Drive/File Name Error *"))
+      << term.screenText();
+  EXPECT_FALSE(session.exists("out.txt"));
+  EXPECT_TRUE(session.readFile("tones.wav").starts_with("RIFF"));
+  endProgram();
+}
+
 TEST_F(ProgramJobTest, FileNameErrorsLeaveTheInputFreeForTheNextJob) {
   session.writeFile("in.txt", "Some text.\r\n");
   session.answer({"missing.txt", "out.txt", "20", "N"});
