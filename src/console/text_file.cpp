@@ -230,6 +230,7 @@ void FileTable::install(int fileNumber, std::string_view name,
       }
     }
     file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;
+    if (file->format.isPcText()) file->losses = losses_;
     if (file->format.encoding == Encoding::Utf8) {
       file->high.resize(markWords(kBlockSize));
     }
@@ -479,7 +480,18 @@ size_t ReadyLines::skipEmptyLines() {
 // PC text: a line, or a piece of 255 bytes of a longer one.
 void FileTable::readPcPiece(TextFile& file, std::string* line) {
   line->clear();
-  if (!takePcBytes(file, line, kMaxLine)) endPiece(file);
+  if (!takePcBytes(file, line, kMaxLine)) {
+    const bool lineEndNext =
+        file.next < file.fill && file.block[file.next] == kCarriageReturn;
+    endPiece(file);
+    if (file.losses != nullptr && !lineEndNext &&
+        file.pending != TextFile::Pending::CarriageReturn) {
+      file.losses->lineReadInPieces();
+    }
+  }
+  if (file.losses != nullptr && trimDropsAboveTilde(*line)) {
+    file.losses->edgeCharacterDropped(true);
+  }
 }
 
 // Takes the bytes of a line with PC line ends into `line` up to `limit`

@@ -15,6 +15,7 @@
 #include "console/device_name.h"
 #include "console/gathered_output.h"
 #include "console/host_file_system.h"
+#include "console/pc_text_losses.h"
 #include "console/run_failure.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
@@ -63,6 +64,8 @@ struct TextFile {
   /// A line handed out as a view that could not be one into `block`: it
   /// spans two blocks, or its bytes are not delivered as they stand.
   std::string copied;
+  /// Told what the PC's rules drop from this input; only for PC text.
+  PcTextLosses* losses = nullptr;
 };
 
 /// A position among the lines of an input that end within its fetched
@@ -81,7 +84,8 @@ class ReadyLines {
         next_(file.next),
         fill_(file.fill),
         longestRead_(file.longestRead),
-        unixLineEnds_(file.format.lineEnds == LineEnds::Unix) {}
+        unixLineEnds_(file.format.lineEnds == LineEnds::Unix),
+        losses_(file.losses) {}
 
   /// Takes the next line as a view into the bytes when it ends there and,
   /// with PC line ends, is no longer than a read delivers whole and holds
@@ -111,6 +115,7 @@ class ReadyLines {
   size_t fill_;
   size_t longestRead_;
   bool unixLineEnds_;
+  PcTextLosses* losses_;
   // The bytes ended within the line feeds after a carriage return: more of
   // them may start the next block.
   bool lineFeedsPending_ = false;
@@ -197,6 +202,9 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
+  /// `losses` is told what the PC's rules drop from the inputs opened from
+  /// now on that are PC text.
+  void watchPcTextLosses(PcTextLosses* losses) { losses_ = losses; }
   /// Keeps the host file `identity` (a file of the program itself, such as
   /// its tone recording) from every job: opening it either way is refused
   /// with kind AccessDenied, as an output that is an input is.
@@ -398,6 +406,7 @@ class FileTable {
   FileTableSettings settings_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
   std::vector<FileIdentity> reserved_;
+  PcTextLosses* losses_ = nullptr;
   Utf8Rules utf8_;
 };
 
@@ -443,6 +452,9 @@ inline bool ReadyLines::takeLine(std::string_view* line, bool* ascii) {
   }
   *line = std::string_view(block_ + from, stop - from);
   if constexpr (kAscii) *ascii = !high;
+  if (losses_ != nullptr && trimDropsAboveTilde(*line)) {
+    losses_->edgeCharacterDropped(false);
+  }
   next_ = stop + 1;
   while (next_ < fill_ && block_[next_] == '\n') ++next_;
   lineFeedsPending_ = next_ == fill_;

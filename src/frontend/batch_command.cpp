@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pc_text_losses.h"
 #include "console/run_failure.h"
 #include "console/text_file.h"
 #include "frontend/batch_signals.h"
@@ -47,6 +48,47 @@ struct OutputFailed {
   RunFailure failure;
 };
 
+// What the PC's rules dropped from one job's input, by the first line
+// each way: told once per job on the error descriptor, with how to keep it.
+class LossNotes : public PcTextLosses {
+ public:
+  explicit LossNotes(const FileOutputStage* stage) : stage_(stage) {}
+
+  void edgeCharacterDropped(bool counted) override {
+    note(&edgeLine_, counted);
+  }
+  void lineReadInPieces() override { note(&pieceLine_, true); }
+
+  /// The lines of the report, "" when nothing was dropped; forgets them.
+  std::string takeReport(const std::string& name) {
+    std::string report;
+    if (edgeLine_) {
+      report += "linefitter: " + name + ": line " + std::to_string(*edgeLine_) +
+                ": the PC's rules drop characters above 126 at the ends of "
+                "lines; --layout=host or --encoding=utf-8 keeps them\n";
+    }
+    if (pieceLine_) {
+      report += "linefitter: " + name + ": line " +
+                std::to_string(*pieceLine_) +
+                ": the PC's rules read a line over 255 bytes in pieces, "
+                "trimming each and dropping one that starts with \".\"; "
+                "--layout=host or --encoding=utf-8 keeps it whole\n";
+    }
+    edgeLine_.reset();
+    pieceLine_.reset();
+    return report;
+  }
+
+ private:
+  void note(std::optional<uint64_t>* line, bool counted) {
+    if (!*line) *line = stage_->counters().inputLineCount + (counted ? 0 : 1);
+  }
+
+  const FileOutputStage* stage_;
+  std::optional<uint64_t> edgeLine_;
+  std::optional<uint64_t> pieceLine_;
+};
+
 class BatchRun {
  public:
   BatchRun(const CommandLine& line, const BatchDescriptors& descriptors)
@@ -59,7 +101,10 @@ class BatchRun {
                batchFileTableSettings(line)),
         settings_(batchJobSettings(line)),
         stage_(&files_, &signals_),
-        engine_(&files_, &stage_, &stage_) {}
+        engine_(&files_, &stage_, &stage_),
+        losses_(&stage_) {
+    files_.watchPcTextLosses(&losses_);
+  }
 
   int run() {
     try {
@@ -131,6 +176,13 @@ class BatchRun {
     inputPath_ = path;
     engine_.reset();
     stage_.resetCounters();
+    const int status = runInput(path);
+    writeAll(descriptors_.error,
+             losses_.takeReport(displayName(FileTable::kInputFile)));
+    return status;
+  }
+
+  int runInput(const std::string& path) {
     try {
       openInput(path);
       if (!files_.isOpen(FileTable::kOutputFile)) {
@@ -321,6 +373,7 @@ class BatchRun {
   BatchJobSettings settings_;
   FileOutputStage stage_;
   Engine engine_;
+  LossNotes losses_;
   std::string inputPath_;
 };
 

@@ -271,7 +271,10 @@ TEST_F(BatchCommandTest, BrokenPipeEndsQuietlyAndAFileSizeLimitIsAFailure) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &savedPipe);
   sigaction(SIGXFSZ, &ignore, &savedSize);
-  dir.write("in.txt", std::string(8000, 'w') + "\r\n");
+  // Unix text: a PC line this long would be told of as read in pieces.
+  std::string words;
+  while (words.size() < 8000) words += "word ";
+  dir.write("in.txt", words + "\n");
 
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
@@ -843,6 +846,64 @@ TEST_F(BatchCommandTest, ALongAsciiPreambleDecidesNoEncoding) {
                       "ber caf\xC3\xA9\r\n"))
       << r.out.substr(r.out.size() - 40);
 }
+
+struct LossCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  std::string told;  // after "linefitter: in.txt: "
+};
+
+class BatchLossTest : public BatchCommandTest,
+                      public testing::WithParamInterface<LossCase> {};
+
+const std::string kEdgeLoss =
+    ": the PC's rules drop characters above 126 at the ends of lines; "
+    "--layout=host or --encoding=utf-8 keeps them\n";
+const std::string kPieceLoss =
+    ": the PC's rules read a line over 255 bytes in pieces, trimming each "
+    "and dropping one that starts with \".\"; --layout=host or "
+    "--encoding=utf-8 keeps it whole\n";
+
+// What the PC's rules drop is told once per job, at its first line, with
+// how to keep it; the job still succeeds.
+TEST_P(BatchLossTest, TellsWhatThePcRulesDrop) {
+  const LossCase& c = GetParam();
+  dir.write("in.txt", c.input);
+  BatchRun r = runInFolder({"-m", "255", "in.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.output);
+  std::string told;
+  for (size_t at = 0; at < c.told.size();) {
+    const size_t end = c.told.find('|', at);
+    told += "linefitter: in.txt: " +
+            c.told.substr(at, std::min(end, c.told.size()) - at);
+    at = end == std::string::npos ? c.told.size() : end + 1;
+  }
+  EXPECT_EQ(r.err, told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchLossTest,
+    testing::Values(
+        LossCase{"Nothing", "Caf\x82 au lait\r\n", "Caf\x82 au lait\r\n", ""},
+        LossCase{"EdgeCharacters", "plain\r\nCaf\x82\r\n\x82t\x82\r\n",
+                 "plain Caf t\r\n", "line 2" + kEdgeLoss},
+        LossCase{"AfterBlanks", "a\r\nb\r\nc\r\n  \x82x\r\n", "a b c x\r\n",
+                 "line 4" + kEdgeLoss},
+        LossCase{"Pieces", "a\r\n" + std::string(254, 'w') + " .dot words\r\n",
+                 "a\r\n" + std::string(254, 'w') + "\r\n",
+                 "line 2" + kPieceLoss},
+        LossCase{"ALineOfExactly255IsWhole",
+                 std::string(255, 'w') + "\r\nb\r\n",
+                 std::string(255, 'w') + "\r\nb\r\n", ""},
+        LossCase{"Both", "x\xE9\r\n" + std::string(300, 'w') + "\r\n",
+                 "x\r\n" + std::string(255, 'w') + "\r\n" +
+                     std::string(45, 'w') + "\r\n",
+                 "line 1" + kEdgeLoss + "|line 2" + kPieceLoss}),
+    [](const testing::TestParamInfo<LossCase>& info) {
+      return info.param.name;
+    });
 
 }  // namespace
 }  // namespace lf
