@@ -315,7 +315,10 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteOutput> output;
     switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None: {
-        output = host_->openOutput(hostPath(name), inputIdentities());
+        const std::filesystem::path path = hostPath(name);
+        output = host_->isProgramScreen(path)
+                     ? devices_->openScreen()
+                     : host_->openOutput(path, inputIdentities());
         break;
       }
       case DeviceName::Null:

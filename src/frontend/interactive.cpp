@@ -124,6 +124,9 @@ int runInteractive(const CommandLine& line) {
   // use only descriptors opened before a job's files.
   SystemFiles hostFiles(HostAccess{nullptr, &wait}, RegularFileWrites::InLine,
                         JobDescriptors::OpenersOwn);
+  // The terminal front draws on standard output: an output named after that
+  // terminal is shown as "SCRN:" is.
+  if (real.terminal) hostFiles.showScreenOn(1);
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
                   interactiveFileTableSettings(line));
   // The recording is the program's own: no job reads or empties it.
