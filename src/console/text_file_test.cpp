@@ -742,20 +742,12 @@ TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
 // An output named after the terminal the screen is drawn on is written
 // through the screen, as "SCRN:" is, so that no byte acts on the terminal.
 TEST_F(TextFileTest, AnOutputOnTheProgramsTerminalGoesToTheScreen) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string name = ::ptsname(master);
-  const int terminal = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
-  hostFiles.showScreenOn(terminal);
-  files.openForWriting(2, name);
+  test::PseudoTerminal pty;
+  hostFiles.showScreenOn(pty.terminal());
+  files.openForWriting(2, pty.name());
   files.writeLine(2, "\x1b]2;X\a");
   files.closeAllFiles();
   EXPECT_EQ(devices.screenBytes, "\x1b]2;X\a\r\n");
-  ::close(terminal);
-  ::close(master);
 }
 
 // A reserved file, such as the tone recording, is no job's: it is neither

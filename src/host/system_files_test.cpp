@@ -75,26 +75,18 @@ TEST(SystemFilesTest, AJobsFilesGoOnTheOpenersOwnTableOnlyWhenAsked) {
 // The terminal the screen is drawn on is told from every other file: by
 // its own name, and only once the screen is shown on it.
 TEST(SystemFilesTest, TellsTheTerminalOfTheProgramsScreen) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string name = ::ptsname(master);
-  const int terminal = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
+  test::PseudoTerminal pty;
   test::TempDir dir;
   const std::filesystem::path file = dir.write("out.txt", "");
   SystemFiles files;
-  EXPECT_FALSE(files.isProgramScreen(name));
-  files.showScreenOn(terminal);
-  EXPECT_TRUE(files.isProgramScreen(name));
+  EXPECT_FALSE(files.isProgramScreen(pty.name()));
+  files.showScreenOn(pty.terminal());
+  EXPECT_TRUE(files.isProgramScreen(pty.name()));
   EXPECT_TRUE(
-      files.isProgramScreen("/proc/self/fd/" + std::to_string(terminal)));
+      files.isProgramScreen("/proc/self/fd/" + std::to_string(pty.terminal())));
   EXPECT_FALSE(files.isProgramScreen("/dev/null"));
   EXPECT_FALSE(files.isProgramScreen(file));
   EXPECT_FALSE(files.isProgramScreen(dir.path() / "missing"));
-  ::close(terminal);
-  ::close(master);
 }
 
 }  // namespace
