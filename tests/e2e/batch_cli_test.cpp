@@ -396,5 +396,34 @@ TEST_F(BatchCliTest, TooFewDescriptorsLeaveTheOutputAsItWas) {
   EXPECT_TRUE(failedOnce);
 }
 
+// Two jobs writing one output at once each replace it whole: the output
+// is the one or the other, never a mix of both.
+TEST_F(BatchCliTest, TwoJobsIntoOneOutputLeaveOneWholeResult) {
+  dir.write("a.txt", paragraphs(200000));
+  std::string other;
+  for (int i = 0; i < 200000; ++i)
+    other += "other words " + std::to_string(i) + "\n";
+  dir.write("b.txt", other);
+  const std::string out = (dir.path() / "out.txt").string();
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t first =
+      spawnProgram({(dir.path() / "a.txt").string(), "-o", out}, devNull);
+  const pid_t second =
+      spawnProgram({(dir.path() / "b.txt").string(), "-o", out}, devNull);
+  ::close(devNull);
+  for (const pid_t pid : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string written = dir.read("out.txt");
+  const bool fromA = written.starts_with("paragraph 0 of words\n");
+  const bool fromB = written.starts_with("other words 0 other words 1");
+  ASSERT_TRUE(fromA || fromB) << written.substr(0, 80);
+  EXPECT_EQ(written.find(fromA ? "other" : "paragraph"), std::string::npos);
+  EXPECT_TRUE(written.ends_with(fromA ? "   paragraph 199999 of words\n"
+                                      : "other words 199999\n"));
+}
+
 }  // namespace
 }  // namespace lf::e2e
