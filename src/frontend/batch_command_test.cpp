@@ -83,6 +83,15 @@ struct SettingsCase {
 
 class BatchSettingsTest : public testing::TestWithParam<SettingsCase> {};
 
+EngineSettings engineOf(int margin, MarkMode mode,
+                        std::optional<LongWords> longWords) {
+  EngineSettings settings;
+  settings.marginWidth = margin;
+  settings.mode = mode;
+  settings.longWords = longWords;
+  return settings;
+}
+
 auto jobFields(const BatchJobSettings& s) {
   return std::tuple(s.inputPaths, s.output, s.outputPath, s.engine.marginWidth,
                     s.engine.mode, s.engine.longWords);
@@ -112,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"-"},
              BatchOutput::Joined,
              "-",
-             {60, MarkMode::Plain, std::nullopt}},
+             engineOf(60, MarkMode::Plain, std::nullopt)},
             {OutputBuffering::Gathered, NameRules::Host, {}},
         },
         SettingsCase{
@@ -121,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"in.txt"},
              BatchOutput::Joined,
              "-",
-             {2, MarkMode::Plain, std::nullopt}},
+             engineOf(2, MarkMode::Plain, std::nullopt)},
             {OutputBuffering::Gathered,
              NameRules::Host,
              {std::nullopt, std::nullopt, LineEnds::Unix}},
@@ -134,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"in.txt", "more.txt"},
              BatchOutput::Joined,
              "out.txt",
-             {33, MarkMode::Marked, LongWords::Keep}},
+             engineOf(33, MarkMode::Marked, LongWords::Keep)},
             {OutputBuffering::Gathered,
              NameRules::Pc,
              {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},
@@ -145,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"a.txt", "b.txt"},
              BatchOutput::InPlace,
              "-",
-             {60, MarkMode::Plain, std::nullopt}},
+             engineOf(60, MarkMode::Plain, std::nullopt)},
             {OutputBuffering::Gathered, NameRules::Host, {}},
         }),
     [](const testing::TestParamInfo<SettingsCase>& info) {
