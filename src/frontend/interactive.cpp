@@ -15,6 +15,7 @@
 #include "console/tone_sink.h"
 #include "frontend/driver.h"
 #include "frontend/interactive_devices.h"
+#include "frontend/quoted_name.h"
 #include "host/host_files.h"
 #include "host/keyboard_wait.h"
 #include "host/system_files.h"
@@ -105,7 +106,9 @@ int runInteractive(const CommandLine& line) {
   try {
     real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
-    printToStderr(std::string("linefitter: ") + failure.what());
+    // The name as coreutils shows one: nothing in it acts on the terminal.
+    printToStderr("linefitter: " + quotedName(line.recordTonesPath) + ": " +
+                  failure.what());
     return 1;
   }
   std::string why;

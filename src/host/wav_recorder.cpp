@@ -26,8 +26,7 @@ WavRecorder::WavRecorder(const std::filesystem::path& path)
     : out_(path, std::ios::binary | std::ios::trunc),
       wave_(kSampleRate, kAmplitude) {
   if (!out_) {
-    throw std::runtime_error("cannot create the tone recording " +
-                             path.string());
+    throw std::runtime_error("cannot create the tone recording");
   }
   writeHeader();
 }
