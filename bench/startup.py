@@ -62,8 +62,8 @@ def report(build_dir, out_dir):
         return False
     empty = os.path.join(out_dir, "empty.txt")
     open(empty, "wb").close()
-    ours = "%s -m 60 %s %s" % (program, empty,
-                               os.path.join(out_dir, "empty-job.out"))
+    # Both write to standard output, the same file.
+    ours = "%s -m 60 %s" % (program, empty)
     cat = "cat %s" % empty
     output = os.path.join(out_dir, "empty-cat.out")
     if shutil.which("hyperfine"):

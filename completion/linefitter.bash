@@ -43,33 +43,31 @@ _linefitter()
       _filedir wav
       return
       ;;
+    -o | --output)
+      _filedir
+      return
+      ;;
   esac
   $split && return
 
-  # INPUT and OUTPUT are the only names; an option's value is none of them.
-  local i names=0 optionsEnded=false
+  # Every FILE is an input; only an option ends the names' place.
+  local i optionsEnded=false
   for ((i = 1; i < cword; i++)); do
-    if $optionsEnded || [[ ${words[i]} == - || ${words[i]} != -* ]]; then
-      ((names++))
-    elif [[ ${words[i]} == -- ]]; then
-      optionsEnded=true
-    elif [[ ${words[i]} =~ ^--(margin|width|goal|prefix|layout|fill|long-words|line-ends|encoding|output-line-ends|sound|record-tones)$ ||
-      ${words[i]} =~ ^-[^-]*[mwgp]$ ]]; then
-      ((i++))
-    fi
+    [[ ${words[i]} == -- ]] && optionsEnded=true
   done
 
   if ! $optionsEnded && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-m --margin= -w --width= -g
       --goal= -p --prefix= -u --uniform-spacing -s --split-only -c
       --crown-margin -t --tagged-paragraph -P --pagefitter --long-words=
-      --dos-names --layout= --fill= --line-ends= --encoding=
+      --dos-names -o --output= -i --in-place --layout= --fill=
+      --line-ends= --encoding=
       --output-line-ends= -h --help --version --sound= --record-tones=
       --terminal --window --square-pixels' \
       -- "$cur")
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
-  ((names < 2)) && _filedir
+  _filedir
 }
 complete -F _linefitter linefitter

@@ -26,6 +26,15 @@ class ByteInput {
   virtual size_t read(char* buffer, size_t size) = 0;
   /// The size at opening, where the host knows one; reading stops there.
   virtual std::optional<uint64_t> sizeAtOpening() const = 0;
+  /// Reads up to `size` bytes from `offset` (counted from where reading
+  /// started) without moving the reading on, where the stream can look
+  /// ahead (a regular file); 0 where it cannot, or at the end of the data.
+  virtual size_t peekAt(uint64_t offset, char* buffer, size_t size) {
+    static_cast<void>(offset);
+    static_cast<void>(buffer);
+    static_cast<void>(size);
+    return 0;
+  }
   virtual void close() = 0;
   /// The host file behind the stream, where there is one.
   virtual std::optional<FileIdentity> identity() const { return {}; }

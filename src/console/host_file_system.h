@@ -28,6 +28,13 @@ class HostFileSystem {
   /// waiting for the device; a missing one fails with kind 71 (not ready).
   virtual std::unique_ptr<ByteInput> openDeviceInput(DeviceName device) = 0;
   virtual std::unique_ptr<ByteOutput> openDeviceOutput(DeviceName device) = 0;
+  /// Whether `path` leads to the terminal that the program's own screen is
+  /// shown on: an output there goes through the screen, as "SCRN:" does,
+  /// so that nothing written can act on the terminal under the screen.
+  virtual bool isProgramScreen(const std::filesystem::path& path) {
+    static_cast<void>(path);
+    return false;
+  }
   /// The host path of `name` as the PC typed it, `startDirectory` standing
   /// for the drive and for relative names. Raises kind 76 when a folder on
   /// the way does not exist.

@@ -15,6 +15,12 @@ RunFailure::RunFailure(FailureKind kind, std::string step, int fileNumber,
   if (!this->reason.empty()) message_ += ": " + this->reason;
 }
 
+RunFailure RunFailure::raisedBy(std::string step, int fileNumber) const {
+  RunFailure failure(kind, std::move(step), fileNumber, reason);
+  failure.hostError = hostError;
+  return failure;
+}
+
 const char* RunFailure::what() const noexcept { return message_.c_str(); }
 
 }  // namespace lf

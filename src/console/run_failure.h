@@ -48,6 +48,11 @@ class RunFailure : public std::exception {
   std::string step;
   int fileNumber;
   std::string reason;
+  /// The host's error number behind the failure; 0 where there is none.
+  int hostError = 0;
+
+  /// The same failure, as raised by `step` on `fileNumber`.
+  RunFailure raisedBy(std::string step, int fileNumber) const;
 
   const char* what() const noexcept override;
 

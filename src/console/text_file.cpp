@@ -81,6 +81,32 @@ void fetchFirstBlock(TextFile& file) {
   }
 }
 
+// Bytes looked at per read while an input of plain ASCII is searched for
+// its first byte above 127.
+constexpr size_t kLookAheadBlock = 256 * 1024;
+
+// For an input whose first block decided no encoding: the encoding that
+// its first byte above 127 further on decides, looked for without
+// delivering anything; nothing where the input cannot be looked ahead in
+// (a pipe) or holds no such byte.
+std::optional<Encoding> encodingAhead(TextFile& file) {
+  std::vector<char> ahead(kLookAheadBlock);
+  uint64_t offset = file.fill;
+  for (;;) {
+    const size_t got = file.input->peekAt(offset, ahead.data(), ahead.size());
+    if (got == 0) return std::nullopt;
+    const std::string_view bytes(ahead.data(), got);
+    const bool ctrlZEnds = file.format.lineEnds == LineEnds::Pc;
+    if (const std::optional<size_t> high = firstHighByte(bytes, ctrlZEnds)) {
+      return encodingFrom(bytes.substr(*high));
+    }
+    if (ctrlZEnds && bytes.find('\x1a') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    offset += got;
+  }
+}
+
 // The last blank after the first byte, where a line too long for a block is
 // cut when blanks are its only breaks; 0 when there is none.
 size_t lastBlank(std::string_view line) {
@@ -137,7 +163,7 @@ void FileTable::raiseFrom(const char* step, int fileNumber,
   } catch (const RunFailure&) {
     // The first failure is the one reported.
   }
-  throw RunFailure(failure.kind, step, fileNumber, failure.reason);
+  throw failure.raisedBy(step, fileNumber);
 }
 
 void FileTable::checkFree(int fileNumber) const {
@@ -147,8 +173,16 @@ void FileTable::checkFree(int fileNumber) const {
     fail(FailureKind::FileAlreadyOpen, "file number already in use");
 }
 
+void FileTable::checkNotReserved(const ByteInput& input) const {
+  const std::optional<FileIdentity> identity = input.identity();
+  if (identity && std::find(reserved_.begin(), reserved_.end(), *identity) !=
+                      reserved_.end()) {
+    fail(FailureKind::AccessDenied, "the file is one of the program's own");
+  }
+}
+
 std::vector<FileIdentity> FileTable::inputIdentities() const {
-  std::vector<FileIdentity> inputs;
+  std::vector<FileIdentity> inputs = reserved_;
   for (const auto& file : files_) {
     if (file && file->input) {
       if (auto identity = file->input->identity()) inputs.push_back(*identity);
@@ -169,6 +203,16 @@ TextFile& FileTable::openFile(int fileNumber, TextFile::Direction direction) {
 
 void FileTable::install(int fileNumber, std::string_view name,
                         std::unique_ptr<ByteInput> input) {
+  try {
+    checkNotReserved(*input);
+  } catch (const RunFailure&) {
+    try {
+      input->close();
+    } catch (const RunFailure&) {
+      // The refusal is the one reported.
+    }
+    throw;
+  }
   auto file = std::make_unique<TextFile>();
   file->direction = TextFile::Direction::Reading;
   file->name = name;
@@ -178,9 +222,15 @@ void FileTable::install(int fileNumber, std::string_view name,
   file->ends.resize(markWords(kBlockSize));
   try {
     if (!file->input->isPcKeyboard()) fetchFirstBlock(*file);
-    file->format = detectFormat(
-        std::string_view(file->block.data(), file->fill), settings_.format);
+    const std::string_view firstBlock(file->block.data(), file->fill);
+    file->format = detectFormat(firstBlock, settings_.format);
+    if (encodingLeftOpen(firstBlock, settings_.format, file->format)) {
+      if (const auto ahead = encodingAhead(*file)) {
+        file->format.encoding = *ahead;
+      }
+    }
     file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;
+    if (file->format.isPcText()) file->losses = losses_;
     if (file->format.encoding == Encoding::Utf8) {
       file->high.resize(markWords(kBlockSize));
     }
@@ -265,7 +315,10 @@ void FileTable::openForWriting(int fileNumber, std::string_view name) {
     std::unique_ptr<ByteOutput> output;
     switch (DeviceName device = deviceFor(name)) {
       case DeviceName::None: {
-        output = host_->openOutput(hostPath(name), inputIdentities());
+        const std::filesystem::path path = hostPath(name);
+        output = host_->isProgramScreen(path)
+                     ? devices_->openScreen()
+                     : host_->openOutput(path, inputIdentities());
         break;
       }
       case DeviceName::Null:
@@ -430,7 +483,18 @@ size_t ReadyLines::skipEmptyLines() {
 // PC text: a line, or a piece of 255 bytes of a longer one.
 void FileTable::readPcPiece(TextFile& file, std::string* line) {
   line->clear();
-  if (!takePcBytes(file, line, kMaxLine)) endPiece(file);
+  if (!takePcBytes(file, line, kMaxLine)) {
+    const bool lineEndNext =
+        file.next < file.fill && file.block[file.next] == kCarriageReturn;
+    endPiece(file);
+    if (file.losses != nullptr && !lineEndNext &&
+        file.pending != TextFile::Pending::CarriageReturn) {
+      file.losses->lineReadInPieces();
+    }
+  }
+  if (file.losses != nullptr && trimDropsAboveTilde(*line)) {
+    file.losses->edgeCharacterDropped(true);
+  }
 }
 
 // Takes the bytes of a line with PC line ends into `line` up to `limit`
@@ -573,9 +637,19 @@ void FileTable::flushOutputs() {
     try {
       file->output->flush();
     } catch (const RunFailure& failure) {
-      throw RunFailure(failure.kind, "writeLine", number, failure.reason);
+      throw failure.raisedBy("writeLine", number);
     }
   }
+}
+
+void FileTable::followInputFormat(int fileNumber) {
+  TextFile* output = outputFile(fileNumber);
+  const TextFile* input = files_[kInputFile].get();
+  if (output == nullptr || input == nullptr || !input->input) return;
+  const bool mark = output->format.byteOrderMark;
+  output->format = outputFormatFor(input->format, settings_.format);
+  output->format.byteOrderMark = mark;
+  output->lineEnd = lineEndBytes(output->format.lineEnds);
 }
 
 const TextFormat& FileTable::format(int fileNumber) {

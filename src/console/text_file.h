@@ -15,6 +15,7 @@
 #include "console/device_name.h"
 #include "console/gathered_output.h"
 #include "console/host_file_system.h"
+#include "console/pc_text_losses.h"
 #include "console/run_failure.h"
 #include "console/text_format.h"
 #include "console/utf8_rules.h"
@@ -63,6 +64,8 @@ struct TextFile {
   /// A line handed out as a view that could not be one into `block`: it
   /// spans two blocks, or its bytes are not delivered as they stand.
   std::string copied;
+  /// Told what the PC's rules drop from this input; only for PC text.
+  PcTextLosses* losses = nullptr;
 };
 
 /// A position among the lines of an input that end within its fetched
@@ -81,7 +84,8 @@ class ReadyLines {
         next_(file.next),
         fill_(file.fill),
         longestRead_(file.longestRead),
-        unixLineEnds_(file.format.lineEnds == LineEnds::Unix) {}
+        unixLineEnds_(file.format.lineEnds == LineEnds::Unix),
+        losses_(file.losses) {}
 
   /// Takes the next line as a view into the bytes when it ends there and,
   /// with PC line ends, is no longer than a read delivers whole and holds
@@ -111,6 +115,7 @@ class ReadyLines {
   size_t fill_;
   size_t longestRead_;
   bool unixLineEnds_;
+  PcTextLosses* losses_;
   // The bytes ended within the line feeds after a carriage return: more of
   // them may start the next block.
   bool lineFeedsPending_ = false;
@@ -196,6 +201,14 @@ class FileTable {
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
+
+  /// `losses` is told what the PC's rules drop from the inputs opened from
+  /// now on that are PC text.
+  void watchPcTextLosses(PcTextLosses* losses) { losses_ = losses; }
+  /// Keeps the host file `identity` (a file of the program itself, such as
+  /// its tone recording) from every job: opening it either way is refused
+  /// with kind AccessDenied, as an output that is an input is.
+  void reserveFile(FileIdentity identity) { reserved_.push_back(identity); }
 
   /// Opens an existing file or an input device and fetches its first
   /// block.
@@ -289,6 +302,19 @@ class FileTable {
   /// The format of the open file under `fileNumber`: detected (or chosen)
   /// for an input; for an output, the input's as the settings adjust it.
   const TextFormat& format(int fileNumber);
+  /// The output under `fileNumber` writes its next lines in the format of
+  /// the input now open, as the settings adjust it: an output of several
+  /// inputs in turn ends each one's lines as that input does. The byte
+  /// order mark written at its opening stays its only one.
+  void followInputFormat(int fileNumber);
+  /// Hands every gathered output line to the host.
+  void flushOutputs();
+  /// The host file that `name` names, as the openings map it; nothing when
+  /// it names a device.
+  std::optional<std::filesystem::path> hostFileOf(std::string_view name) const {
+    if (deviceFor(name) != DeviceName::None) return std::nullopt;
+    return hostPath(name);
+  }
   /// Closes the file and frees the number even when the host's closing
   /// fails; an unused number is left alone.
   void closeFile(int fileNumber);
@@ -311,13 +337,14 @@ class FileTable {
                std::unique_ptr<ByteInput> input);
   void install(int fileNumber, std::string_view name,
                std::unique_ptr<ByteOutput> output);
-  /// Hands every gathered output line to the host.
-  void flushOutputs();
   void checkFree(int fileNumber) const;
   std::filesystem::path hostPath(std::string_view name) const;
   DeviceName deviceFor(std::string_view name) const;
-  /// The host files open for reading.
+  /// The host files open for reading, and those reserved: no output may be
+  /// one of them.
   std::vector<FileIdentity> inputIdentities() const;
+  /// Refuses an input that is a reserved file.
+  void checkNotReserved(const ByteInput& input) const;
   static bool hasByte(TextFile& file);
   static void skipLineFeeds(TextFile& file);
   static void endPiece(TextFile& file);
@@ -384,6 +411,8 @@ class FileTable {
   std::filesystem::path startDirectory_;
   FileTableSettings settings_;
   std::array<std::unique_ptr<TextFile>, kMaxFileNumber + 1> files_;
+  std::vector<FileIdentity> reserved_;
+  PcTextLosses* losses_ = nullptr;
   Utf8Rules utf8_;
 };
 
@@ -429,6 +458,9 @@ inline bool ReadyLines::takeLine(std::string_view* line, bool* ascii) {
   }
   *line = std::string_view(block_ + from, stop - from);
   if constexpr (kAscii) *ascii = !high;
+  if (losses_ != nullptr && trimDropsAboveTilde(*line)) {
+    losses_->edgeCharacterDropped(false);
+  }
   next_ = stop + 1;
   while (next_ < fill_ && block_[next_] == '\n') ++next_;
   lineFeedsPending_ = next_ == fill_;

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -756,6 +758,44 @@ TEST_F(TextFileTest, TooManyOpenFilesIsKind67) {
   EXPECT_FALSE(files.isOpen(1));
 }
 
+// An output named after the terminal the screen is drawn on is written
+// through the screen, as "SCRN:" is, so that no byte acts on the terminal.
+TEST_F(TextFileTest, AnOutputOnTheProgramsTerminalGoesToTheScreen) {
+  test::PseudoTerminal pty;
+  hostFiles.showScreenOn(pty.terminal());
+  files.openForWriting(2, pty.name());
+  files.writeLine(2, "\x1b]2;X\a");
+  files.closeAllFiles();
+  EXPECT_EQ(devices.screenBytes, "\x1b]2;X\a\r\n");
+}
+
+// A reserved file, such as the tone recording, is no job's: it is neither
+// read nor emptied.
+TEST_F(TextFileTest, AReservedFileIsRefusedBothWays) {
+  const std::filesystem::path recording = dir.write("rec.wav", "RIFF");
+  struct stat info;
+  ASSERT_EQ(::stat(recording.c_str(), &info), 0);
+  files.reserveFile(
+      {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)});
+  for (bool reading : {true, false}) {
+    std::optional<FailureKind> kind;
+    try {
+      if (reading) {
+        files.openForReading(1, "rec.wav");
+      } else {
+        files.openForWriting(2, "REC.WAV");
+      }
+    } catch (const RunFailure& failure) {
+      kind = failure.kind;
+    }
+    EXPECT_EQ(kind, FailureKind::AccessDenied) << reading;
+    EXPECT_FALSE(files.isOpen(reading ? 1 : 2));
+  }
+  EXPECT_EQ(dir.read("rec.wav"), "RIFF");
+}
+
+// The part of a line that the file took before it was full is cut off
+// again: the output ends at a line end.
 TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
   auto saved = ::signal(SIGXFSZ, SIG_IGN);
   const std::string text(19, 'z');  // 21 bytes with the line end
@@ -776,11 +816,9 @@ TEST_F(TextFileTest, ShortWriteIsDiskFullWithEarlierLinesKept) {
       }
     }
     EXPECT_EQ(kind, FailureKind::DiskFull);
-    std::string kept = dir.read("out.txt");
-    EXPECT_EQ(kept.size(), 100u);
     std::string fourLines;
     for (int i = 0; i < 4; ++i) fourLines += text + "\r\n";
-    EXPECT_EQ(kept.substr(0, 84), fourLines);
+    EXPECT_EQ(dir.read("out.txt"), fourLines);
     EXPECT_EQ(step, buffering == OutputBuffering::PerLine ? "writeLine"
                                                           : "closeFile");
     table.closeAllFiles();
@@ -983,6 +1021,58 @@ TEST_F(HostTextTest, AStreamIsJudgedOnWhatArrivesUpToItsFirstLineEnd) {
                    std::make_unique<ChunkedInput>("one\ntwo\r\n", 2));
   EXPECT_EQ(table.format(1).lineEnds, LineEnds::Unix);
   EXPECT_EQ(piecesOf(table), lines({"one", "two"}));
+}
+
+struct AheadCase {
+  const char* name;
+  std::string later;  // after a first block of plain ASCII CR LF lines
+  Encoding expected;
+};
+
+class EncodingAheadTest : public HostTextTest,
+                          public testing::WithParamInterface<AheadCase> {};
+
+// A first block of plain ASCII decides no encoding: the first byte above
+// 127 further on does, by the rule of the first block, and a Ctrl-Z that
+// ends the data first leaves the PC's bytes.
+TEST_P(EncodingAheadTest, TheFirstByteAbove127Decides) {
+  std::string preamble;
+  while (preamble.size() < FileTable::kBlockSize + 100) {
+    preamble += "A long English preamble of plain words.\r\n";
+  }
+  dir.write("in.txt", preamble + GetParam().later);
+  FileTable table(&devices, &hostFiles, dir.path());
+  table.openForReading(1, "in.txt");
+  EXPECT_EQ(table.format(1).encoding, GetParam().expected);
+  EXPECT_EQ(table.format(1).lineEnds, LineEnds::Pc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingAheadTest,
+    testing::Values(AheadCase{"Utf8",
+                              "\xC3\x9C"
+                              "ber caf\xC3\xA9\r\n",
+                              Encoding::Utf8},
+                    AheadCase{"Cp437", "Caf\x82\r\n", Encoding::Cp437},
+                    AheadCase{"Utf8ThenInvalid",
+                              "\xC3\x9C"
+                              "ber \xFF\r\n",
+                              Encoding::Cp437},
+                    AheadCase{"AllAscii", "the end\r\n", Encoding::Cp437},
+                    AheadCase{"AfterTheDataEnd",
+                              "end\x1a\xC3\x9C"
+                              "ber\r\n",
+                              Encoding::Cp437}),
+    [](const testing::TestParamInfo<AheadCase>& info) {
+      return info.param.name;
+    });
+
+// A pipe cannot be looked ahead in: its first block decides, as before.
+TEST_F(HostTextTest, AStreamOfPlainAsciiStaysPcBytes) {
+  FileTable table(&devices, &hostFiles, dir.path());
+  table.openStream(1, "pipe",
+                   std::make_unique<ChunkedInput>("one\r\n\xC3\x9C\r\n", 5));
+  EXPECT_EQ(table.format(1).encoding, Encoding::Cp437);
 }
 
 TEST_F(HostTextTest, TheByteOrderMarkIsNotTextAndIsWrittenAgain) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "console/utf8_unit.h"
 
@@ -89,6 +90,41 @@ TextFormat detectFormat(std::string_view firstBlock,
   }
   format.byteOrderMark = mark && format.encoding == Encoding::Utf8;
   return format;
+}
+
+bool encodingLeftOpen(std::string_view firstBlock, const FormatChoice& choice,
+                      const TextFormat& detected) {
+  return !choice.encoding && detected.lineEnds == LineEnds::Pc &&
+         detected.encoding == Encoding::Cp437 &&
+         !firstHighByte(firstBlock, false).has_value();
+}
+
+Encoding encodingFrom(std::string_view window) {
+  const Utf8Evidence evidence = examineUtf8(window);
+  return evidence.multiByte && !evidence.invalid ? Encoding::Utf8
+                                                 : Encoding::Cp437;
+}
+
+std::optional<size_t> firstHighByte(std::string_view bytes, bool ctrlZEnds) {
+  // A look ahead may cross a whole file of ASCII: whole runs of bytes are
+  // passed over in a loop that the compiler makes vector code of.
+  constexpr size_t kRun = 64;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t at = 0;
+  for (; at + kRun <= bytes.size(); at += kRun) {
+    uint8_t high = 0;
+    uint8_t ctrlZ = 0;
+    for (size_t i = 0; i < kRun; ++i) {
+      high |= data[at + i];
+      ctrlZ |= data[at + i] == 0x1A ? 1 : 0;
+    }
+    if ((high & 0x80) != 0 || (ctrlZEnds && ctrlZ != 0)) break;
+  }
+  for (; at < bytes.size(); ++at) {
+    if (data[at] >= 0x80) return at;
+    if (ctrlZEnds && data[at] == 0x1A) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 TextFormat outputFormatFor(const TextFormat& input,

@@ -58,6 +58,22 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 TextFormat detectFormat(std::string_view firstBlock,
                         const FormatChoice& choice);
 
+/// Whether `detectFormat` judged PC bytes only because `firstBlock` holds
+/// nothing but ASCII, with PC line ends and no encoding chosen: the block
+/// decides no encoding, and the first byte above 127 further on does
+/// (`encodingFrom`). Up to that byte both encodings read alike.
+bool encodingLeftOpen(std::string_view firstBlock, const FormatChoice& choice,
+                      const TextFormat& detected);
+
+/// The encoding that `window`, the bytes from an input's first byte above
+/// 127 on, shows by the rule of `detectFormat`: UTF-8 when they start with
+/// valid multi-byte sequences and hold no invalid one, else PC bytes.
+Encoding encodingFrom(std::string_view window);
+
+/// Where in `bytes` the first byte above 127 is, before any Ctrl-Z when
+/// `ctrlZEnds`; nothing when there is none.
+std::optional<size_t> firstHighByte(std::string_view bytes, bool ctrlZEnds);
+
 /// The format an output takes from its job's input: the same, with the line
 /// ends that `choice` sets for the output.
 TextFormat outputFormatFor(const TextFormat& input, const FormatChoice& choice);

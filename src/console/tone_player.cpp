@@ -46,7 +46,9 @@ void TonePlayer::playTone(int frequency, double ticks) {
     if (sounding_) stopRequested_ = true;
     return;
   }
-  changed_.wait(lock, [this] { return queue_.size() < kQueueSize || quit_; });
+  // A full queue drops the tone rather than hold the program up: typing
+  // on past a field's end queues tones faster than they sound.
+  if (queue_.size() >= kQueueSize) return;
   queue_.push_back({frequency, toneDuration(ticks)});
   lock.unlock();
   changed_.notify_all();

@@ -18,7 +18,8 @@ Clock::Duration toneDuration(double ticks);
 
 /// The PC speaker's tone queue: up to 32 tones wait while a thread of its
 /// own sounds them one after the other, without gaps, through `sink`,
-/// timed on `clock`. Neighbours of one frequency sound as one tone.
+/// timed on `clock`; a tone that finds 32 waiting is dropped. Neighbours
+/// of one frequency sound as one tone.
 class TonePlayer : public Tones {
  public:
   static constexpr size_t kQueueSize = 32;

@@ -192,7 +192,9 @@ TEST(TonePlayerTest, NeighboursOfOneFrequencySoundAsOneTone) {
                 soundOf(1000, 1), "silence"}));
 }
 
-TEST(TonePlayerTest, PlayToneWaitsOnlyWhenThirtyTwoAreWaiting) {
+// A tone never holds the program up: one that finds 32 waiting is dropped,
+// and playTone returns at once while the first is still sounding.
+TEST(TonePlayerTest, ATheToneThatFindsThirtyTwoWaitingIsDropped) {
   FakeClock clock;
   RecordingSink sink;
   TonePlayer player(&clock, &sink);
@@ -200,21 +202,17 @@ TEST(TonePlayerTest, PlayToneWaitsOnlyWhenThirtyTwoAreWaiting) {
   player.playTone(100, 1);
   sink.waitForSounds(1);
   // The first sounds (held); 32 more, all of other frequencies, fill the
-  // queue without waiting: the player cannot take any of them meanwhile.
+  // queue: the player cannot take any of them meanwhile.
   for (int i = 1; i <= 32; ++i) player.playTone(100 + i, 1);
+  player.playTone(200, 1);
+  player.playTone(201, 1);
   EXPECT_EQ(sink.sounds(), 1);
-  Clock::Duration timeWhenQueued{0};
-  std::thread caller([&] {
-    player.playTone(200, 1);
-    timeWhenQueued = clock.now();
-  });
   sink.release();
-  caller.join();
-  // The 34th tone got its place only once the first had sounded to its end
-  // on the clock and the player had taken the next.
-  EXPECT_GE(timeWhenQueued, toneDuration(1));
   player.waitForTones();
-  EXPECT_EQ(sink.sounds(), 34);
+  EXPECT_EQ(sink.sounds(), 33);
+  for (const std::string& event : sink.events()) {
+    EXPECT_EQ(event.find("sound 20"), std::string::npos) << event;
+  }
 }
 
 TEST(TonePlayerTest, DurationZeroStopsTheSoundingToneOnly) {

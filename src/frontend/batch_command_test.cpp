@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -72,15 +74,6 @@ class BatchCommandTest : public testing::Test {
   test::TempDir dir;
 };
 
-EngineSettings engineWith(int margin, MarkMode mode = MarkMode::Plain,
-                          std::optional<LongWords> longWords = {}) {
-  EngineSettings settings;
-  settings.marginWidth = margin;
-  settings.mode = mode;
-  settings.longWords = longWords;
-  return settings;
-}
-
 struct SettingsCase {
   const char* name;
   std::vector<std::string> args;
@@ -90,8 +83,17 @@ struct SettingsCase {
 
 class BatchSettingsTest : public testing::TestWithParam<SettingsCase> {};
 
+EngineSettings engineOf(int margin, MarkMode mode,
+                        std::optional<LongWords> longWords) {
+  EngineSettings settings;
+  settings.marginWidth = margin;
+  settings.mode = mode;
+  settings.longWords = longWords;
+  return settings;
+}
+
 auto jobFields(const BatchJobSettings& s) {
-  return std::tuple(s.inputPath, s.outputPath, s.engine.marginWidth,
+  return std::tuple(s.inputPaths, s.output, s.outputPath, s.engine.marginWidth,
                     s.engine.mode, s.engine.longWords);
 }
 
@@ -116,13 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             "Defaults",
             {},
-            {"-", "-", engineWith(60)},
+            {{"-"},
+             BatchOutput::Joined,
+             "-",
+             engineOf(60, MarkMode::Plain, std::nullopt)},
             {OutputBuffering::Gathered, NameRules::Host, {}},
         },
         SettingsCase{
             "InputOnly",
             {"in.txt", "--output-line-ends=lf", "-m", "2"},
-            {"in.txt", "-", engineWith(2)},
+            {{"in.txt"},
+             BatchOutput::Joined,
+             "-",
+             engineOf(2, MarkMode::Plain, std::nullopt)},
             {OutputBuffering::Gathered,
              NameRules::Host,
              {std::nullopt, std::nullopt, LineEnds::Unix}},
@@ -130,13 +138,24 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             "EverythingGiven",
             {"-Pw", "33", "--long-words=keep", "--dos-names", "--line-ends=lf",
-             "--encoding=cp437", "--output-line-ends=crlf", "in.txt",
-             "out.txt"},
-            {"in.txt", "out.txt",
-             engineWith(33, MarkMode::Marked, LongWords::Keep)},
+             "--encoding=cp437", "--output-line-ends=crlf", "in.txt", "-o",
+             "out.txt", "more.txt"},
+            {{"in.txt", "more.txt"},
+             BatchOutput::Joined,
+             "out.txt",
+             engineOf(33, MarkMode::Marked, LongWords::Keep)},
             {OutputBuffering::Gathered,
              NameRules::Pc,
              {LineEnds::Unix, Encoding::Cp437, LineEnds::Pc}},
+        },
+        SettingsCase{
+            "InPlace",
+            {"-i", "a.txt", "--in-place", "b.txt"},
+            {{"a.txt", "b.txt"},
+             BatchOutput::InPlace,
+             "-",
+             engineOf(60, MarkMode::Plain, std::nullopt)},
+            {OutputBuffering::Gathered, NameRules::Host, {}},
         }),
     [](const testing::TestParamInfo<SettingsCase>& info) {
       return info.param.name;
@@ -146,7 +165,7 @@ TEST_F(BatchCommandTest, FileToFile) {
   dir.write("in.txt",
             "Line one of text\r\ncontinues here.\r\n\r\nSecond "
             "paragraph.\r\n");
-  BatchRun r = run({"-m", "20", path("in.txt"), path("out.txt")});
+  BatchRun r = run({"-m", "20", path("in.txt"), "-o", path("out.txt")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
@@ -202,11 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchCommandTest, StandardStreamsByNameAndDevice) {
   const std::string input = "a b\r\n";
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{},
-                                             {"-"},
-                                             {"-", "-"},
-                                             {"--dos-names", "KYBD:", "SCRN:"},
-                                             {"--dos-names", "kybd:", "-"}}) {
+       std::vector<std::vector<std::string>>{
+           {},
+           {"-"},
+           {"-", "-o", "-"},
+           {"--dos-names", "KYBD:", "-o", "SCRN:"},
+           {"--dos-names", "kybd:"}}) {
     BatchRun r = run(args, input);
     EXPECT_EQ(r.status, 0) << testing::PrintToString(args) << " " << r.err;
     EXPECT_EQ(r.out, "a b\r\n") << testing::PrintToString(args);
@@ -214,17 +234,17 @@ TEST_F(BatchCommandTest, StandardStreamsByNameAndDevice) {
 }
 
 TEST_F(BatchCommandTest, StandardInputToFile) {
-  BatchRun r = run({"-", path("out.txt")}, "x\r\n");
+  BatchRun r = run({"-", "-o", path("out.txt")}, "x\r\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("out.txt"), "x\r\n");
 }
 
 TEST_F(BatchCommandTest, MissingInput) {
-  BatchRun r = run({path("missing.txt"), path("out.txt")});
+  BatchRun r = run({path("missing.txt"), "-o", path("out.txt")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "linefitter: * Drive/File Name Error *: " + path("missing.txt") +
-                ": No such file or directory (kind 53)\n");
+  EXPECT_EQ(r.err, "linefitter: " + path("missing.txt") +
+                       ": No such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists(path("out.txt")));
 }
 
 // Standard output on the input file (as "1<>in.txt" gives it) is refused
@@ -237,63 +257,70 @@ TEST_F(BatchCommandTest, StandardOutputThatIsTheInputIsRefused) {
     int output = ::open(path("in.txt").c_str(), O_RDWR | O_CLOEXEC);
     int err = ::open(path("stderr").c_str(),
                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int status =
-        test::runBatch({"-m", "10", inputByName ? path("in.txt") : "-", "-"},
-                       {input, output, err});
+    int status = test::runBatch(
+        {"-m", "10", inputByName ? path("in.txt") : "-"}, {input, output, err});
     ::close(input);
     ::close(output);
     ::close(err);
     EXPECT_EQ(status, 2) << inputByName;
     EXPECT_EQ(dir.read("in.txt"), text) << inputByName;
     EXPECT_EQ(dir.read("stderr"),
-              "linefitter: * Drive/File Name Error *: standard output: the "
-              "file is open for reading (kind 75)\n")
+              "linefitter: standard output: the file is open for reading\n")
         << inputByName;
   }
 }
 
-// A reader that has gone and a file size limit fail the write, reported
-// like any other file failure; neither signal ends the command.
-TEST_F(BatchCommandTest, BrokenPipeAndFileSizeLimitAreFileErrors) {
+// A reader that has gone ends the run quietly, for the caller to end as a
+// SIGPIPE does; a file size limit fails the write like any other file
+// failure, and the named output stays as it was. Neither signal ends the
+// command itself.
+TEST_F(BatchCommandTest, BrokenPipeEndsQuietlyAndAFileSizeLimitIsAFailure) {
   struct sigaction ignore {
   }, savedPipe{}, savedSize{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &savedPipe);
   sigaction(SIGXFSZ, &ignore, &savedSize);
-  dir.write("in.txt", std::string(8000, 'w') + "\r\n");
+  // Unix text: a PC line this long would be told of as read in pieces.
+  std::string words;
+  while (words.size() < 8000) words += "word ";
+  dir.write("in.txt", words + "\n");
 
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
   ::close(ends[0]);
   int err = ::open(path("stderr").c_str(),
                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  EXPECT_EQ(
-      test::runBatch({"-m", "255", path("in.txt"), "-"}, {0, ends[1], err}), 2);
+  EXPECT_EQ(test::runBatch({"-m", "255", path("in.txt")}, {0, ends[1], err}),
+            kBrokenPipeStatus);
   ::close(ends[1]);
   ::close(err);
-  EXPECT_EQ(dir.read("stderr"),
-            "linefitter: * Drive/File Name Error *: standard output: Broken "
-            "pipe (kind 57)\n");
+  EXPECT_EQ(dir.read("stderr"), "");
 
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   rlimit lowered{1000, saved.rlim_max};
   ::setrlimit(RLIMIT_FSIZE, &lowered);
-  BatchRun r = run({"-m", "255", path("in.txt"), path("out.txt")});
+  dir.write("out.txt", "precious\n");
+  BatchRun r = run({"-m", "255", path("in.txt"), "-o", path("out.txt")});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "linefitter: * Drive/File Name Error *: " + path("out.txt") +
-                       ": File too large (kind 61)\n");
-  EXPECT_EQ(dir.read("out.txt").size(), 1000u);
+  EXPECT_EQ(r.err, "linefitter: " + path("out.txt") + ": File too large\n");
+  EXPECT_EQ(dir.read("out.txt"), "precious\n");
+  EXPECT_EQ(test::folderEntries(dir.path()).size(), 4u)
+      << "in.txt, out.txt, stdout, stderr and nothing else";
 
   sigaction(SIGPIPE, &savedPipe, nullptr);
   sigaction(SIGXFSZ, &savedSize, nullptr);
 }
 
+const std::string kOutputIsAnInput =
+    "the output is one of the inputs (-i replaces a file with its own "
+    "result)";
+
 struct FileFailureCase {
   const char* name;
   std::string output;  // relative to the test's folder, or absolute
-  int kind;
+  std::string reason;
   bool dosNames = false;
 };
 
@@ -301,48 +328,57 @@ class BatchFileFailureTest
     : public BatchCommandTest,
       public testing::WithParamInterface<FileFailureCase> {};
 
-// Output failures report the output's name and kind, and every line
-// finished before them is kept.
+// Output failures report the output's name and the reason, and the input
+// is untouched.
 TEST_P(BatchFileFailureTest, ReportsTheOutput) {
   const FileFailureCase& c = GetParam();
   std::filesystem::create_directory(dir.path() / "folder");
   dir.write("in.txt", "text\r\n");
   std::string output = c.output.starts_with("/") ? c.output : path(c.output);
-  std::vector<std::string> args = {path("in.txt"), output};
+  std::vector<std::string> args = {path("in.txt"), "-o", output};
   if (c.dosNames) args.insert(args.begin(), "--dos-names");
   BatchRun r = run(args);
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with(
-      "linefitter: * Drive/File Name Error *: " + output + ": "))
-      << r.err;
-  EXPECT_TRUE(r.err.ends_with("(kind " + std::to_string(c.kind) + ")\n"))
-      << r.err;
+  EXPECT_EQ(r.err, "linefitter: " + output + ": " + c.reason + "\n");
   EXPECT_EQ(dir.read("in.txt"), "text\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchFileFailureTest,
-    testing::Values(FileFailureCase{"MissingFolder", "nofolder/out.txt", 53},
-                    FileFailureCase{"MissingFolderByPcRules",
-                                    "nofolder/out.txt", 76, true},
-                    FileFailureCase{"Folder", "folder", 75},
-                    FileFailureCase{"SameAsInput", "in.txt", 75},
-                    FileFailureCase{"SameAsInputByPcRules", "IN.TXT", 75, true},
-                    FileFailureCase{"FullDevice", "/dev/full", 61}),
+    testing::Values(
+        FileFailureCase{"MissingFolder", "nofolder/out.txt",
+                        "No such file or directory"},
+        FileFailureCase{"MissingFolderByPcRules", "nofolder/out.txt",
+                        "No such file or directory", true},
+        FileFailureCase{"Folder", "folder", "Is a directory"},
+        FileFailureCase{"SameAsInput", "in.txt", kOutputIsAnInput},
+        FileFailureCase{"SameAsInputByPcRules", "IN.TXT", kOutputIsAnInput,
+                        true},
+        FileFailureCase{"FullDevice", "/dev/full", "No space left on device"}),
     [](const testing::TestParamInfo<FileFailureCase>& info) {
       return info.param.name;
     });
 
 TEST_F(BatchCommandTest, WordTooLongKeepsTheLinesBefore) {
   dir.write("in.txt", "ab cd\r\n.dot\r\n\r\nefghijklmno pq\r\n");
-  BatchRun r = run({"-m", "10", path("in.txt"), path("out.txt")});
+  BatchRun r = run({"-m", "10", path("in.txt")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
-                ": line 4: a word of 11 columns is wider than the margin "
-                "10\n");
+  EXPECT_EQ(r.err, "linefitter: " + path("in.txt") +
+                       ": line 4: a word of 11 columns is wider than the "
+                       "margin 10\n");
   // The indented paragraph's long first word left a line of two blanks.
-  EXPECT_EQ(dir.read("out.txt"), "ab cd\r\n  \r\n");
+  EXPECT_EQ(r.out, "ab cd\r\n  \r\n");
+}
+
+// A named output is written whole or not at all: a word wider than the
+// margin leaves it as it was.
+TEST_F(BatchCommandTest, WordTooLongLeavesANamedOutputAsItWas) {
+  dir.write("in.txt", "ab cd\r\nefghijklmno pq\r\n");
+  dir.write("out.txt", "precious\n");
+  BatchRun r = run({"-m", "10", path("in.txt"), "-o", path("out.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("out.txt"), "precious\n");
+  EXPECT_EQ(test::folderEntries(dir.path()).size(), 4u);
 }
 
 TEST_F(BatchCommandTest, WordTooLongOnStandardStreams) {
@@ -350,25 +386,28 @@ TEST_F(BatchCommandTest, WordTooLongOnStandardStreams) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "ab cd\r\n");
   EXPECT_EQ(r.err,
-            "linefitter: * Word Greater Than Margin *: standard input: line "
-            "2: a word of 6 columns is wider than the margin 5\n");
+            "linefitter: standard input: line 2: a word of 6 columns is "
+            "wider than the margin 5\n");
 }
 
 TEST_F(BatchCommandTest, WordTooLongWithAFullOutputIsAFileError) {
   // The gathered lines cannot be handed over: both are reported, and the
   // status says the output is incomplete.
   dir.write("in.txt", "ab\r\ncd efghijklmnop\r\n");
-  BatchRun r = run({"-m", "5", path("in.txt"), "/dev/full"});
+  BatchRun r = run({"-m", "5", path("in.txt"), "-o", "/dev/full"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("* Word Greater Than Margin *"), std::string::npos);
-  EXPECT_TRUE(r.err.ends_with("(kind 61)\n")) << r.err;
+  EXPECT_EQ(r.err, "linefitter: " + path("in.txt") +
+                       ": line 2: a word of 12 columns is wider than the "
+                       "margin 5\nlinefitter: /dev/full: No space left on "
+                       "device\n");
 }
 
 // Relative names start from the current folder, a drive letter stands for
 // it by the PC's rules, and "--" lets a name begin with "-".
 TEST_F(BatchCommandTest, RelativeNamesAndDoubleDash) {
   dir.write("-p", "a b\r\n");
-  BatchRun r = runInFolder({"-m", "2", "--dos-names", "--", "C:-P", "-x"});
+  BatchRun r =
+      runInFolder({"-m", "2", "--dos-names", "-o", "-x", "--", "C:-P"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("-x"), "a\r\nb\r\n");
 }
@@ -409,36 +448,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchNameTest,
     testing::Values(
         NameCase{"CaseKept",
-                 {"in.txt", "OUT.TXT"},
+                 {"in.txt", "-o", "OUT.TXT"},
                  0,
                  {{"OUT.TXT", kOut}, {"out.txt", kOld}}},
         NameCase{"CaseFoldedByPcRules",
-                 {"--dos-names", "in.txt", "OUT.TXT"},
+                 {"--dos-names", "in.txt", "-o", "OUT.TXT"},
                  0,
                  {{"out.txt", kOut}, {"OUT.TXT", std::nullopt}}},
         NameCase{"DriveLetterIsPartOfTheName",
-                 {"in.txt", "C:x"},
+                 {"in.txt", "-o", "C:x"},
                  0,
                  {{"C:x", kOut}, {"x", std::nullopt}}},
         NameCase{"DriveLetterByPcRules",
-                 {"--dos-names", "in.txt", "C:x"},
+                 {"--dos-names", "in.txt", "-o", "C:x"},
                  0,
                  {{"x", kOut}, {"C:x", std::nullopt}}},
         NameCase{"BackslashIsPartOfTheName",
-                 {"in.txt", "sub\\o.txt"},
+                 {"in.txt", "-o", "sub\\o.txt"},
                  0,
                  {{"sub\\o.txt", kOut}, {"sub/o.txt", std::nullopt}}},
         NameCase{"BackslashByPcRules",
-                 {"--dos-names", "in.txt", "sub\\o.txt"},
+                 {"--dos-names", "in.txt", "-o", "sub\\o.txt"},
                  0,
                  {{"sub/o.txt", kOut}, {"sub\\o.txt", std::nullopt}}},
-        NameCase{"NullIsAFile", {"in.txt", "NULL:"}, 0, {{"NULL:", kOut}}},
+        NameCase{
+            "NullIsAFile", {"in.txt", "-o", "NULL:"}, 0, {{"NULL:", kOut}}},
         NameCase{"NullDeviceByPcRules",
-                 {"--dos-names", "in.txt", "NULL:"},
+                 {"--dos-names", "in.txt", "-o", "NULL:"},
                  0,
                  {{"NULL:", std::nullopt}}},
         NameCase{"KeyboardIsAFile", {"KYBD:"}, 2, {}},
-        NameCase{"InputCaseKept", {"IN.TXT", "o.txt"}, 2, {{"o.txt", {}}}}),
+        NameCase{
+            "InputCaseKept", {"IN.TXT", "-o", "o.txt"}, 2, {{"o.txt", {}}}}),
     [](const testing::TestParamInfo<NameCase>& info) {
       return info.param.name;
     });
@@ -459,6 +500,7 @@ TEST_P(BatchFormatTest, ReformatsTheFile) {
   dir.write("in.txt", c.input);
   std::vector<std::string> args = c.options;
   args.push_back(path("in.txt"));
+  args.push_back("-o");
   args.push_back(path("out.txt"));
   BatchRun r = run(args);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -518,19 +560,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchCommandTest, WordLongerThanABlock) {
   const std::string word(FileTable::kBlockSize + 10, 'w');
   dir.write("in.txt", "ab\n\n" + word + " cd\n");
-  BatchRun stop = run(
-      {"--layout=pc", "--long-words=stop", path("in.txt"), path("out.txt")});
+  BatchRun stop = run({"--layout=pc", "--long-words=stop", path("in.txt")});
   EXPECT_EQ(stop.status, 1);
-  EXPECT_TRUE(stop.err.starts_with(
-      "linefitter: * Word Greater Than Margin *: " + path("in.txt") +
-      ": line 3: a word of more than "))
+  EXPECT_TRUE(stop.err.starts_with("linefitter: " + path("in.txt") +
+                                   ": line 3: a word of more than "))
       << stop.err;
   EXPECT_TRUE(stop.err.ends_with(" columns is wider than the margin 60\n"))
       << stop.err;
-  EXPECT_EQ(dir.read("out.txt"), "ab\n");
+  EXPECT_EQ(stop.out, "ab\n");
 
-  BatchRun keep = run(
-      {"--layout=pc", "--long-words=keep", path("in.txt"), path("out.txt")});
+  BatchRun keep =
+      run({"--layout=pc", "--long-words=keep", path("in.txt"), "-o",
+           path("out.txt")});
   EXPECT_EQ(keep.status, 0) << keep.err;
   EXPECT_EQ(keep.err, "");
   EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");
@@ -580,7 +621,7 @@ TEST_F(BatchCommandTest, UnixTextThatLooksLikePcTextKeepsEveryWordWhole) {
     }
     input += "\n";
     dir.write("in.txt", input);
-    BatchRun r = run({"-m", "30", path("in.txt"), path("out.txt")});
+    BatchRun r = run({"-m", "30", path("in.txt"), "-o", path("out.txt")});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string output = dir.read("out.txt");
     EXPECT_TRUE(unixLinesWithin(output, 30));
@@ -607,7 +648,7 @@ TEST_F(BatchCommandTest, BuiltProgramAsASubprocess) {
            {{"-m", "7", "-"}, 0, "ab cd\r\nefghijk\r\n"},
            {{"-m", "6", "-"}, 1, "ab cd\r\n"},
            {{"-m", "1", "-"}, 64, ""},
-           {{"--dos-names", "-", "SCRN:"}, 0, "ab cd efghijk\r\n"},
+           {{"--dos-names", "-", "-o", "SCRN:"}, 0, "ab cd efghijk\r\n"},
        }) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -670,6 +711,241 @@ TEST_F(BatchLayoutTest, FmtsSpellingsWork) {
   EXPECT_EQ(run({"-6", "-g", "6", "--fill=greedy", path("in.txt")}).out,
             "aaa bb\ncc\nddddd\n");
 }
+
+const std::string kTwoLines = "ab cd\r\nef\r\n";
+const std::string kTwoLinesAt20 = "ab cd ef\r\n";
+
+// Every FILE is an input: the results follow each other on standard output,
+// each in its own input's line ends, and no name is ever written to.
+TEST_F(BatchCommandTest, EveryFileIsAnInputReadInTurn) {
+  dir.write("a.txt", kTwoLines);
+  dir.write("b.txt", "gh\nij\n\nkl\n");
+  BatchRun r = run({"-m", "20", path("a.txt"), path("b.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kTwoLinesAt20 + "gh ij\n\nkl\n");
+  EXPECT_EQ(dir.read("a.txt"), kTwoLines);
+  EXPECT_EQ(dir.read("b.txt"), "gh\nij\n\nkl\n");
+}
+
+// A failed input is reported and the next one read; the status is the
+// worst of them.
+TEST_F(BatchCommandTest, AFailedInputDoesNotStopTheOthers) {
+  dir.write("a.txt", kTwoLines);
+  dir.write("long.txt", "abcdefghijkl\r\n");
+  BatchRun r =
+      run({"-m", "10", path("long.txt"), path("missing.txt"), path("a.txt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "ab cd ef\r\n");
+  EXPECT_EQ(r.err, "linefitter: " + path("long.txt") +
+                       ": line 1: a word of 12 columns is wider than the "
+                       "margin 10\nlinefitter: " +
+                       path("missing.txt") + ": No such file or directory\n");
+}
+
+// -o replaces its target whole, with the old file's mode, and leaves no
+// other file behind; a failed input leaves the target as it was.
+TEST_F(BatchCommandTest, OutputReplacesItsTargetWholeOrNotAtAll) {
+  dir.write("a.txt", kTwoLines);
+  dir.write("out.txt", "precious\n");
+  std::filesystem::permissions(path("out.txt"), std::filesystem::perms(0640));
+  BatchRun r =
+      run({"-m", "20", path("a.txt"), path("a.txt"), "-o", path("out.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("out.txt"), kTwoLinesAt20 + kTwoLinesAt20);
+  EXPECT_EQ(std::filesystem::status(path("out.txt")).permissions(),
+            std::filesystem::perms(0640));
+  EXPECT_EQ(test::folderEntries(dir.path()),
+            (std::vector<std::string>{"a.txt", "out.txt", "stderr", "stdout"}));
+
+  dir.write("out.txt", "precious\n");
+  r = run(
+      {"-m", "20", path("a.txt"), path("missing.txt"), "-o", path("out.txt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(dir.read("out.txt"), "precious\n");
+  EXPECT_EQ(test::folderEntries(dir.path()).size(), 4u);
+}
+
+// -i replaces every FILE with its own result; a symbolic link is followed
+// and stays a link.
+TEST_F(BatchCommandTest, InPlaceReplacesEveryFileWithItsOwnResult) {
+  dir.write("a.txt", kTwoLines);
+  dir.write("b.txt", "gh\nij\n");
+  std::filesystem::permissions(path("b.txt"), std::filesystem::perms(0604));
+  std::filesystem::create_symlink("b.txt", path("link"));
+  BatchRun r = run({"-m", "20", "-i", path("a.txt"), path("link")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.read("a.txt"), kTwoLinesAt20);
+  EXPECT_EQ(dir.read("b.txt"), "gh ij\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
+  EXPECT_EQ(std::filesystem::status(path("b.txt")).permissions(),
+            std::filesystem::perms(0604));
+  EXPECT_EQ(
+      test::folderEntries(dir.path()),
+      (std::vector<std::string>{"a.txt", "b.txt", "link", "stderr", "stdout"}));
+}
+
+struct InPlaceRefusal {
+  const char* name;
+  // Makes the file "f.txt" (or what stands in for it) in `folder`.
+  void (*make)(const std::filesystem::path& folder);
+  std::string reason;
+  bool needsNonRoot = false;
+};
+
+class BatchInPlaceRefusalTest
+    : public BatchCommandTest,
+      public testing::WithParamInterface<InPlaceRefusal> {};
+
+// What -i will not replace stays as it was, with nothing left beside it,
+// and the other files are still done.
+TEST_P(BatchInPlaceRefusalTest, LeavesTheFileAsItWas) {
+  const InPlaceRefusal& c = GetParam();
+  if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root writes all";
+  std::filesystem::create_directory(dir.path() / "sub");
+  const std::filesystem::path folder = dir.path() / "sub";
+  c.make(folder);
+  dir.write("ok.txt", kTwoLines);
+  const std::vector<std::string> before = test::folderEntries(folder);
+  BatchRun r =
+      run({"-m", "20", "-i", (folder / "f.txt").string(), path("ok.txt")});
+  std::filesystem::permissions(folder, std::filesystem::perms(0755));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "linefitter: " + (folder / "f.txt").string() + ": " +
+                       c.reason + "\n");
+  EXPECT_EQ(test::folderEntries(folder), before);
+  if (!std::filesystem::is_fifo(folder / "f.txt")) {
+    EXPECT_EQ(test::readFile(folder / "f.txt"), kTwoLines);
+  }
+  EXPECT_EQ(dir.read("ok.txt"), kTwoLinesAt20);
+}
+
+void writeText(const std::filesystem::path& file) {
+  std::ofstream(file, std::ios::binary) << kTwoLines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchInPlaceRefusalTest,
+    testing::Values(
+        InPlaceRefusal{"ReadOnlyFile",
+                       [](const std::filesystem::path& folder) {
+                         writeText(folder / "f.txt");
+                         std::filesystem::permissions(
+                             folder / "f.txt", std::filesystem::perms(0444));
+                       },
+                       "Permission denied", true},
+        InPlaceRefusal{"ReadOnlyFolder",
+                       [](const std::filesystem::path& folder) {
+                         writeText(folder / "f.txt");
+                         std::filesystem::permissions(
+                             folder, std::filesystem::perms(0555));
+                       },
+                       "cannot make a new file beside it: Permission denied",
+                       true},
+        InPlaceRefusal{"HardLink",
+                       [](const std::filesystem::path& folder) {
+                         writeText(folder / "f.txt");
+                         std::filesystem::create_hard_link(folder / "f.txt",
+                                                           folder / "g.txt");
+                       },
+                       "the file has other hard links, which would keep the "
+                       "old text"},
+        InPlaceRefusal{"Fifo",
+                       [](const std::filesystem::path& folder) {
+                         ASSERT_EQ(::mkfifo((folder / "f.txt").c_str(), 0600),
+                                   0);
+                       },
+                       "not a regular file"}),
+    [](const testing::TestParamInfo<InPlaceRefusal>& info) {
+      return info.param.name;
+    });
+
+// A name reaches standard error quoted, so that no byte of it acts on the
+// terminal.
+TEST_F(BatchCommandTest, NamesInMessagesAreQuoted) {
+  BatchRun r = run({path("no\x1b]2;X\a")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "linefitter: '" + path("no") +
+                       "'$'\\033'']2;X'$'\\a': No such file or directory\n");
+}
+
+// A CR LF file in UTF-8 whose first block is plain ASCII, a Windows file
+// with a long English preamble, keeps its accented letters at the line
+// edges: the first byte above 127 decides its encoding.
+TEST_F(BatchCommandTest, ALongAsciiPreambleDecidesNoEncoding) {
+  std::string input;
+  while (input.size() < FileTable::kBlockSize + 10) {
+    input += "A long preamble of plain English words.\r\n";
+  }
+  input +=
+      "\r\n\xC3\x9C"
+      "ber caf\xC3\xA9\r\n";
+  dir.write("in.txt", input);
+  BatchRun r = run({"-m", "60", path("in.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(
+      r.out.ends_with("\r\n   \xC3\x9C"
+                      "ber caf\xC3\xA9\r\n"))
+      << r.out.substr(r.out.size() - 40);
+}
+
+struct LossCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  std::string told;  // after "linefitter: in.txt: "
+};
+
+class BatchLossTest : public BatchCommandTest,
+                      public testing::WithParamInterface<LossCase> {};
+
+const std::string kEdgeLoss =
+    ": the PC's rules drop characters above 126 at the ends of lines; "
+    "--layout=host or --encoding=utf-8 keeps them\n";
+const std::string kPieceLoss =
+    ": the PC's rules read a line over 255 bytes in pieces, trimming each "
+    "and dropping one that starts with \".\"; --layout=host or "
+    "--encoding=utf-8 keeps it whole\n";
+
+// What the PC's rules drop is told once per job, at its first line, with
+// how to keep it; the job still succeeds.
+TEST_P(BatchLossTest, TellsWhatThePcRulesDrop) {
+  const LossCase& c = GetParam();
+  dir.write("in.txt", c.input);
+  BatchRun r = runInFolder({"-m", "255", "in.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.output);
+  std::string told;
+  for (size_t at = 0; at < c.told.size();) {
+    const size_t end = c.told.find('|', at);
+    told += "linefitter: in.txt: " +
+            c.told.substr(at, std::min(end, c.told.size()) - at);
+    at = end == std::string::npos ? c.told.size() : end + 1;
+  }
+  EXPECT_EQ(r.err, told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchLossTest,
+    testing::Values(
+        LossCase{"Nothing", "Caf\x82 au lait\r\n", "Caf\x82 au lait\r\n", ""},
+        LossCase{"EdgeCharacters", "plain\r\nCaf\x82\r\n\x82t\x82\r\n",
+                 "plain Caf t\r\n", "line 2" + kEdgeLoss},
+        LossCase{"AfterBlanks", "a\r\nb\r\nc\r\n  \x82x\r\n", "a b c x\r\n",
+                 "line 4" + kEdgeLoss},
+        LossCase{"Pieces", "a\r\n" + std::string(254, 'w') + " .dot words\r\n",
+                 "a\r\n" + std::string(254, 'w') + "\r\n",
+                 "line 2" + kPieceLoss},
+        LossCase{"ALineOfExactly255IsWhole",
+                 std::string(255, 'w') + "\r\nb\r\n",
+                 std::string(255, 'w') + "\r\nb\r\n", ""},
+        LossCase{"Both", "x\xE9\r\n" + std::string(300, 'w') + "\r\n",
+                 "x\r\n" + std::string(255, 'w') + "\r\n" +
+                     std::string(45, 'w') + "\r\n",
+                 "line 1" + kEdgeLoss + "|line 2" + kPieceLoss}),
+    [](const testing::TestParamInfo<LossCase>& info) {
+      return info.param.name;
+    });
 
 }  // namespace
 }  // namespace lf

@@ -176,10 +176,12 @@ TEST_F(BatchStopTest, SigtermInMidJobWritesTheWholeLinesAndExits143) {
   int error = ::open((dir.path() / "stderr").c_str(),
                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(error, 0);
+  int output = ::open((dir.path() / "out").c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(output, 0);
   int status = -1;
   std::thread job([&] {
-    status = test::runBatch({"-m", "20", "-", (dir.path() / "out").string()},
-                            {input.read(), 1, error});
+    status = test::runBatch({"-m", "20", "-"}, {input.read(), output, error});
   });
   // Lines of exactly the margin are written as they come; the last one has
   // no line end yet. Its block is all handled once the command asks for the
@@ -197,6 +199,7 @@ TEST_F(BatchStopTest, SigtermInMidJobWritesTheWholeLinesAndExits143) {
   ::kill(::getpid(), SIGTERM);
   job.join();
   ::close(error);
+  ::close(output);
 
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_EQ(dir.read("out"), lines);

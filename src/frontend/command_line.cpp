@@ -209,6 +209,29 @@ constexpr std::array kTable = {
             },
     },
     OptionEntry{
+        .longName = "output",
+        .shortName = 'o',
+        .argument = OptionArgument::Text,
+        .valueName = "FILE",
+        .expected = "a file name",
+        .program = OptionProgram::Batch,
+        .help = "write to FILE instead of standard output;\n"
+                "FILE is replaced only when every job succeeds",
+        .apply =
+            [](std::string_view value, CommandLine* line) {
+              line->outputPath = value;
+              return true;
+            },
+    },
+    OptionEntry{
+        .longName = "in-place",
+        .shortName = 'i',
+        .program = OptionProgram::Batch,
+        .help = "replace every FILE with its own result, each\n"
+                "only when its job succeeds",
+        .apply = setFlag<&CommandLine::inPlace>,
+    },
+    OptionEntry{
         .longName = "line-ends",
         .argument = OptionArgument::Choice,
         .choices = kLineEndsChoices,
@@ -484,8 +507,14 @@ std::variant<CommandLine, UsageError> parseCommandLine(
   // The names, in their order, are what getopt_long moved behind the
   // options.
   line.names.assign(argv.begin() + optind, argv.end() - 1);
-  if (line.names.size() > 2) {
-    return UsageError{"too many arguments: " + line.names[2]};
+  if (line.inPlace) {
+    if (!line.outputPath.empty()) {
+      return UsageError{"-i/--in-place and -o/--output do not go together"};
+    }
+    if (line.names.empty()) return UsageError{"-i/--in-place needs a FILE"};
+    if (std::ranges::find(line.names, "-") != line.names.end()) {
+      return UsageError{"-i/--in-place cannot replace standard input"};
+    }
   }
   if (line.marked && line.layout == Layout::Host) {
     return UsageError{"-P/--pagefitter needs the PC layout, not --layout=host"};
@@ -546,11 +575,14 @@ void appendOption(const OptionEntry& entry, std::string* help) {
 
 std::string helpText() {
   std::string help =
-      "usage: linefitter [OPTION]... [INPUT [OUTPUT]]\n"
-      "Re-flows the paragraphs of INPUT into lines no longer than the margin\n"
-      "and writes them to OUTPUT. INPUT \"-\" or none is standard input;\n"
-      "OUTPUT \"-\" or none is standard output.\n"
-      "The batch command runs when INPUT or a batch option is given or\n"
+      "usage: linefitter [OPTION]... [FILE]...\n"
+      "Re-flows the paragraphs of each FILE into lines no longer than the\n"
+      "margin and writes them to standard output, one FILE after the other.\n"
+      "FILE \"-\" or none is standard input. With -o the output goes to a new\n"
+      "file that replaces FILE only when every job has succeeded; with -i\n"
+      "each FILE is replaced so by its own result. A failure leaves them as\n"
+      "they were.\n"
+      "The batch command runs when FILE or a batch option is given or\n"
       "standard input is a pipe or a file; otherwise the interactive program\n"
       "runs, in the terminal or in a window of its own.\n";
   const std::pair<OptionProgram, const char*> groups[] = {
@@ -569,7 +601,9 @@ std::string helpText() {
       "auto detection: lf if line feeds of their own outnumber carriage "
       "returns,\n"
       "  or if the start holds over 255 bytes and no line end, else crlf;\n"
-      "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437.\n"
+      "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437;\n"
+      "  in a file, a start of plain ASCII leaves it to the first byte above "
+      "127.\n"
       "\n"
       "Layouts: pc drops dot-command lines, trims every line and opens a\n"
       "  paragraph with three blanks instead of an empty line; host keeps\n"

@@ -40,8 +40,13 @@ struct CommandLine {
   FrontRequest front = FrontRequest::Either;
   /// The window's pixels square instead of the PC's 4:3 shape.
   bool squarePixels = false;
-  /// INPUT and, when given, OUTPUT.
+  /// The FILEs, every one an input, read in turn; none: standard input.
   std::vector<std::string> names;
+  /// -o/--output: the file the results go to instead of standard output
+  /// ("-" is standard output too); empty: standard output.
+  std::string outputPath;
+  /// -i/--in-place: every FILE is replaced by its own result.
+  bool inPlace = false;
   bool help = false;
   bool version = false;
   /// The long name of the first option of each program given; empty: none.
@@ -92,8 +97,9 @@ struct UsageError {
 
 /// Parses the arguments after the program name with getopt_long: clustered
 /// short options, values attached or in the next argument, names and
-/// options in any order, "--" ending the options and "-" alone a name. At
-/// most two names are taken.
+/// options in any order, "--" ending the options and "-" alone a name.
+/// -i/--in-place goes with neither -o/--output nor standard input, and needs
+/// a FILE.
 std::variant<CommandLine, UsageError> parseCommandLine(
     const std::vector<std::string>& args);
 

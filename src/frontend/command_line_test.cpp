@@ -37,6 +37,8 @@ TEST_P(ParseTest, FillsTheCommandLine) {
   EXPECT_EQ(line.front, expected.front);
   EXPECT_EQ(line.squarePixels, expected.squarePixels);
   EXPECT_EQ(line.names, expected.names);
+  EXPECT_EQ(line.outputPath, expected.outputPath);
+  EXPECT_EQ(line.inPlace, expected.inPlace);
   EXPECT_EQ(line.help, expected.help);
   EXPECT_EQ(line.version, expected.version);
   EXPECT_EQ(line.batchOption, expected.batchOption);
@@ -93,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
                     l->batchOption = "margin";
                   }},
         ParseCase{"EmptyName", {""}, [](CommandLine* l) { l->names = {""}; }},
+        ParseCase{"EveryNameAnInput",
+                  {"a", "b", "-o", "out", "c"},
+                  [](CommandLine* l) {
+                    l->names = {"a", "b", "c"};
+                    l->outputPath = "out";
+                    l->batchOption = "output";
+                  }},
+        ParseCase{"OutputLong",
+                  {"--output=-", "a"},
+                  [](CommandLine* l) {
+                    l->names = {"a"};
+                    l->outputPath = "-";
+                    l->batchOption = "output";
+                  }},
+        ParseCase{"InPlace",
+                  {"a", "--in-place", "b"},
+                  [](CommandLine* l) {
+                    l->names = {"a", "b"};
+                    l->inPlace = true;
+                    l->batchOption = "in-place";
+                  }},
         ParseCase{"DosNames",
                   {"--dos-names"},
                   [](CommandLine* l) {
@@ -291,12 +314,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownShort", {"-x"}, "unknown option -x"},
         ErrorCase{"UnknownInCluster", {"-Px"}, "unknown option -x"},
         ErrorCase{"UnknownLong", {"--soundx=off"}, "unknown option --soundx"},
-        ErrorCase{
-            "Ambiguous",
-            {"--l=lf"},
-            "option --l is ambiguous: --long-words or --layout or --line-ends"},
-        ErrorCase{
-            "TooManyNames", {"a", "b", "-P", "c"}, "too many arguments: c"}),
+        ErrorCase{"Ambiguous",
+                  {"--l=lf"},
+                  "option --l is ambiguous: --long-words or --layout or --line-ends"},
+        ErrorCase{"OutputEmpty",
+                  {"--output=", "a"},
+                  "-o/--output takes a file name, not \"\""},
+        ErrorCase{"InPlaceWithOutput",
+                  {"-io", "x", "a"},
+                  "-i/--in-place and -o/--output do not go together"},
+        ErrorCase{"InPlaceWithoutFile", {"-i"}, "-i/--in-place needs a FILE"},
+        ErrorCase{"InPlaceOnStandardInput",
+                  {"-i", "a", "-"},
+                  "-i/--in-place cannot replace standard input"}),
     [](const testing::TestParamInfo<ErrorCase>& info) {
       return info.param.name;
     });
@@ -340,9 +370,10 @@ TEST(OptionTableTest, ParserAndHelpCoverEveryOption) {
       spellings.push_back(std::string{'-', entry.shortName} + value);
       column = std::string{'-', entry.shortName, ',', ' '} + column;
     }
+    // With a FILE, which -i needs.
     for (const std::string& spelling : spellings) {
-      EXPECT_TRUE(
-          std::holds_alternative<CommandLine>(parseCommandLine({spelling})))
+      EXPECT_TRUE(std::holds_alternative<CommandLine>(
+          parseCommandLine({spelling, "file"})))
           << spelling;
     }
     const size_t at = help.find("  " + column);
@@ -369,8 +400,7 @@ TEST(OptionTableTest, HelpFitsEightyColumnsAndNamesTheDetection) {
   while (std::getline(lines, line)) {
     EXPECT_LE(line.size(), 80u) << line;
   }
-  EXPECT_TRUE(
-      help.starts_with("usage: linefitter [OPTION]... [INPUT [OUTPUT]]\n"));
+  EXPECT_TRUE(help.starts_with("usage: linefitter [OPTION]... [FILE]...\n"));
   EXPECT_NE(help.find("\nauto detection: "), std::string::npos);
 }
 

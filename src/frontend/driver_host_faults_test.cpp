@@ -158,14 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FaultyHostCalls* c) { c->writeFaultAt = 3; },
                   "* Drive/File Name Error *", FailureKind::DiskFull, 3,
                   2 * kLineBytes},
-        // The bytes the disk took stay.
+        // The part of the line that the disk took is cut off again, so
+        // that the file ends at a line end.
         FaultCase{"ShortThirdWrite",
                   [](FaultyHostCalls* c) {
                     c->writeFaultAt = 3;
                     c->shortWrite = true;
                   },
                   "* Drive/File Name Error *", FailureKind::DiskFull, 3,
-                  2 * kLineBytes + kLineBytes / 2},
+                  2 * kLineBytes},
         // Interrupted calls are made again: nothing fails.
         FaultCase{"InterruptedCalls",
                   [](FaultyHostCalls* c) { c->interruptEveryCall = true; },

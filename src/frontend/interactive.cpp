@@ -15,6 +15,8 @@
 #include "console/tone_sink.h"
 #include "frontend/driver.h"
 #include "frontend/interactive_devices.h"
+#include "frontend/quoted_name.h"
+#include "host/host_files.h"
 #include "host/keyboard_wait.h"
 #include "host/system_files.h"
 #include "host/terminal.h"
@@ -59,7 +61,7 @@ class RealConsole {
   std::unique_ptr<Terminal> terminal;
   std::unique_ptr<Window> window;
   std::unique_ptr<ToneSink> sink;
-  std::unique_ptr<TonePlayer> tones;
+  std::unique_ptr<Tones> tones;
 };
 
 void printToStderr(const std::string& text) {
@@ -104,12 +106,19 @@ int runInteractive(const CommandLine& line) {
   try {
     real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
-    printToStderr(std::string("linefitter: ") + failure.what());
+    // The name as coreutils shows one: nothing in it acts on the terminal.
+    printToStderr("linefitter: " + quotedName(line.recordTonesPath) + ": " +
+                  failure.what());
     return 1;
   }
   std::string why;
   const bool opened = openFront(line, &real, &why);
-  real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
+  // Without sound and without a recording, no tone takes any time.
+  if (line.sound == SoundMode::Off && line.recordTonesPath.empty()) {
+    real.tones = std::make_unique<SilentTones>();
+  } else {
+    real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
+  }
   Screen screen(real.display(), real.tones.get());
   Keyboard keyboard(real.keySource());
   InteractiveDevices devices(&screen, &keyboard);
@@ -118,8 +127,17 @@ int runInteractive(const CommandLine& line) {
   // use only descriptors opened before a job's files.
   SystemFiles hostFiles(HostAccess{nullptr, &wait}, RegularFileWrites::InLine,
                         JobDescriptors::OpenersOwn);
+  // The terminal front draws on standard output: an output named after that
+  // terminal is shown as "SCRN:" is.
+  if (real.terminal) hostFiles.showScreenOn(1);
   FileTable files(&devices, &hostFiles, std::filesystem::current_path(),
                   interactiveFileTableSettings(line));
+  // The recording is the program's own: no job reads or empties it.
+  if (!line.recordTonesPath.empty()) {
+    if (auto recording = regularFileIdentity(line.recordTonesPath)) {
+      files.reserveFile(*recording);
+    }
+  }
   Console console{&screen, &keyboard, real.tones.get(), &files};
   EngineSettings layout;
   layout.layout = line.layout;

@@ -8,6 +8,9 @@
 
 #include "frontend/batch_command.h"
 #include "frontend/interactive.h"
+#include "frontend/quoted_name.h"
+#include "host/terminal_signals.h"
+#include "host/wav_recorder.h"
 
 namespace lf {
 namespace {
@@ -65,9 +68,18 @@ int runProgram(int argc, char** argv) {
   if (const auto* error = std::get_if<UsageError>(&choice)) {
     return reportUsage(*error);
   }
-  return std::get<ProgramChoice>(choice) == ProgramChoice::Batch
-             ? runBatchCommand(line)
-             : runInteractive(line);
+  if (!line.recordTonesPath.empty() &&
+      !WavRecorder::mayRecordAt(line.recordTonesPath)) {
+    return reportUsage(
+        UsageError{"--record-tones: " + quotedName(line.recordTonesPath) +
+                   " is not a WAV file; it stays as it is"});
+  }
+  if (std::get<ProgramChoice>(choice) == ProgramChoice::Interactive) {
+    return runInteractive(line);
+  }
+  const int status = runBatchCommand(line);
+  if (status == kBrokenPipeStatus) endAsBrokenPipe();
+  return status;
 }
 
 }  // namespace lf

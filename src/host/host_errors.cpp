@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "console/run_failure.h"
 
@@ -46,7 +47,16 @@ FailureKind kindForHostError(int error) {
 }
 
 void raiseHostError(int error) {
-  throw RunFailure(kindForHostError(error), "", 0, std::strerror(error));
+  RunFailure failure(kindForHostError(error), "", 0, std::strerror(error));
+  failure.hostError = error;
+  throw failure;
+}
+
+void raiseHostErrorWhile(const char* doing, int error) {
+  RunFailure failure(kindForHostError(error), "", 0,
+                     std::string(doing) + ": " + std::strerror(error));
+  failure.hostError = error;
+  throw failure;
 }
 
 }  // namespace lf

@@ -13,4 +13,9 @@ FailureKind kindForHostError(int error);
 /// the step and file number are left for the file operation to fill in.
 [[noreturn]] void raiseHostError(int error);
 
+/// Raises as `raiseHostError` does, with a reason that says what was being
+/// done ("cannot start the thread that writes it: ..."), for a failure of
+/// something the file needs that is not the file itself.
+[[noreturn]] void raiseHostErrorWhile(const char* doing, int error);
+
 }  // namespace lf

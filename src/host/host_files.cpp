@@ -80,14 +80,30 @@ class DescriptorInput : public ByteInput {
  public:
   // `waited`: a file that is not a regular one, waited on before each read;
   // `typed`: one that brings its data as it is typed or sent.
+  // `start`: the offset in the file where reading starts.
   DescriptorInput(Host host, int fd, bool owned, bool waited,
                   std::optional<uint64_t> size,
-                  std::optional<FileIdentity> identity, bool typed = false)
+                  std::optional<FileIdentity> identity, bool typed = false,
+                  uint64_t start = 0)
       : fd_(host, fd, owned),
         waited_(waited),
         size_(size),
         identity_(identity),
-        typed_(typed) {}
+        typed_(typed),
+        start_(start) {}
+
+  // A regular file only: anything else would lose what it delivers.
+  size_t peekAt(uint64_t offset, char* buffer, size_t size) override {
+    if (!identity_ || !size_ || offset >= *size_) return 0;
+    size = static_cast<size_t>(std::min<uint64_t>(size, *size_ - offset));
+    for (;;) {
+      const ssize_t n =
+          ::pread(fd_.get(), buffer, size, static_cast<off_t>(start_ + offset));
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) raiseHostError(errno);
+      fd_.host().wait->interrupted(POLLIN);
+    }
+  }
 
   size_t read(char* buffer, size_t size) override {
     const Host& host = fd_.host();
@@ -119,13 +135,15 @@ class DescriptorInput : public ByteInput {
   std::optional<uint64_t> size_;
   std::optional<FileIdentity> identity_;
   bool typed_;
+  uint64_t start_;
 };
 
 class DescriptorOutput final : public ByteOutput {
  public:
+  // `synced`: the file is synced to its disk before it closes.
   DescriptorOutput(Host host, int fd, bool owned,
-                   std::optional<FileIdentity> identity)
-      : fd_(host, fd, owned), identity_(identity) {}
+                   std::optional<FileIdentity> identity, bool synced = false)
+      : fd_(host, fd, owned), identity_(identity), synced_(synced) {}
 
   void write(std::string_view bytes) override {
     writeAll(bytes.data(), bytes.size());
@@ -142,7 +160,14 @@ class DescriptorOutput final : public ByteOutput {
     writeAll(joined_.data(), size);
   }
 
-  void close() override { fd_.close(); }
+  void close() override {
+    if (synced_ && fd_.get() >= 0 && ::fsync(fd_.get()) != 0) {
+      const int error = errno;
+      fd_.close();
+      raiseHostError(error);
+    }
+    fd_.close();
+  }
   std::optional<FileIdentity> identity() const override { return identity_; }
 
  private:
@@ -150,12 +175,29 @@ class DescriptorOutput final : public ByteOutput {
   void writeAll(const char* data, size_t size) {
     if (size == 0) return;
     const ssize_t n = fd_.host().calls->write(fd_.get(), data, size);
-    if (n != static_cast<ssize_t>(size)) writeRest(data, size, n);
+    if (n != static_cast<ssize_t>(size)) {
+      writeRest(data, size, n);
+    } else if (data[size - 1] != '\n') {
+      noteLinePart(data, size);
+    } else {
+      sinceLineEnd_ = 0;
+    }
+  }
+
+  // Bytes written that end with no line end: a part of a long line, or a
+  // block of gathered lines cut in one.
+  [[gnu::noinline]] void noteLinePart(const char* data, size_t size) {
+    const void* end = memrchr(data, '\n', size);
+    sinceLineEnd_ = end == nullptr
+                        ? sinceLineEnd_ + size
+                        : static_cast<size_t>(
+                              data + size - static_cast<const char*>(end) - 1);
   }
 
   // `size` bytes from `data`, of which a write call took `n` (or failed).
   [[gnu::noinline]] void writeRest(const char* data, size_t size, ssize_t n) {
     const Host& host = fd_.host();
+    const char* const start = data;
     for (;;) {
       if (n < 0) {
         if (errno == EINTR) {
@@ -163,21 +205,44 @@ class DescriptorOutput final : public ByteOutput {
         } else if (errno == EAGAIN) {
           host.wait->waitReady(fd_.get(), POLLOUT);
         } else {
-          raiseHostError(errno);
+          failAfter(start, data, errno);
         }
       } else if (n == 0) {
-        raiseHostError(ENOSPC);
+        failAfter(start, data, ENOSPC);
       } else {
         data += n;
         size -= static_cast<size_t>(n);
       }
-      if (size == 0) return;
+      if (size == 0) {
+        noteLinePart(start, static_cast<size_t>(data - start));
+        return;
+      }
       n = host.calls->write(fd_.get(), data, size);
     }
   }
 
+  // A write failed with `error` after the file took the bytes from `start`
+  // to `taken`. In a regular file, the part of a line it took is cut off
+  // again, so that the output ends at a line end, as every line it
+  // counted as written.
+  [[noreturn]] void failAfter(const char* start, const char* taken, int error) {
+    noteLinePart(start, static_cast<size_t>(taken - start));
+    if (identity_ && sinceLineEnd_ > 0) {
+      const off_t end = ::lseek(fd_.get(), 0, SEEK_CUR);
+      if (end >= static_cast<off_t>(sinceLineEnd_) &&
+          ::ftruncate(fd_.get(), end - static_cast<off_t>(sinceLineEnd_)) ==
+              0) {
+        sinceLineEnd_ = 0;
+      }
+    }
+    raiseHostError(error);
+  }
+
   Descriptor fd_;
   std::optional<FileIdentity> identity_;
+  bool synced_;
+  // The bytes written since the last line end.
+  size_t sinceLineEnd_ = 0;
   std::string joined_;
 };
 
@@ -265,6 +330,31 @@ std::unique_ptr<ByteOutput> openHostOutput(const std::filesystem::path& path,
   return output;
 }
 
+std::unique_ptr<ByteOutput> adoptSyncedOutput(int fd, const HostAccess& access,
+                                              RegularFileWrites writes) {
+  Host host = resolve(access);
+  struct stat info = statOrRaise(host, fd);
+  auto output = std::make_unique<DescriptorOutput>(host, fd, true,
+                                                   identityOf(info), true);
+  if (writes == RegularFileWrites::Behind) {
+    return std::make_unique<WriteBehindOutput>(std::move(output), host.wait);
+  }
+  return output;
+}
+
+std::optional<FileIdentity> regularFileIdentity(
+    const std::filesystem::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
+std::optional<FileIdentity> descriptorIdentity(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path,
                                            const HostAccess& access) {
   Host host = resolve(access);
@@ -288,21 +378,31 @@ std::unique_ptr<ByteInput> borrowDescriptorInput(int fd,
   if (::fstat(fd, &info) != 0) raiseHostError(errno);
   bool regular = S_ISREG(info.st_mode);
   std::optional<uint64_t> size;
+  uint64_t start = 0;
   if (regular) {
     off_t offset = ::lseek(fd, 0, SEEK_CUR);
     off_t end = info.st_size;
-    size = static_cast<uint64_t>(offset < 0 || offset > end ? 0 : end - offset);
+    const bool inside = offset >= 0 && offset <= end;
+    size = static_cast<uint64_t>(inside ? end - offset : 0);
+    start = static_cast<uint64_t>(inside ? offset : end);
   }
   return std::make_unique<DescriptorInput>(resolve(access), fd, false, !regular,
-                                           size, identityOf(info));
+                                           size, identityOf(info), false,
+                                           start);
 }
 
 std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd,
-                                                   const HostAccess& access) {
+                                                   const HostAccess& access,
+                                                   RegularFileWrites writes) {
   struct stat info;
   if (::fstat(fd, &info) != 0) raiseHostError(errno);
-  return std::make_unique<DescriptorOutput>(resolve(access), fd, false,
-                                            identityOf(info));
+  Host host = resolve(access);
+  auto output =
+      std::make_unique<DescriptorOutput>(host, fd, false, identityOf(info));
+  if (S_ISREG(info.st_mode) && writes == RegularFileWrites::Behind) {
+    return std::make_unique<WriteBehindOutput>(std::move(output), host.wait);
+  }
+  return output;
 }
 
 }  // namespace lf

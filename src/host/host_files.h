@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,20 @@ std::unique_ptr<ByteOutput> openHostOutput(
     const HostAccess& host = {},
     RegularFileWrites writes = RegularFileWrites::InLine);
 
+/// A stream over `fd`, a regular file that it now owns, written as `writes`
+/// says. Closing syncs the file to its disk first, so that a close without
+/// a failure means every byte is stored.
+std::unique_ptr<ByteOutput> adoptSyncedOutput(
+    int fd, const HostAccess& host = {},
+    RegularFileWrites writes = RegularFileWrites::InLine);
+
+/// The host file that `path` reaches, where it is a regular file.
+std::optional<FileIdentity> regularFileIdentity(
+    const std::filesystem::path& path);
+
+/// The host file behind the descriptor `fd`, where it is a regular file.
+std::optional<FileIdentity> descriptorIdentity(int fd);
+
 /// Opens a printer or serial device file without waiting for the device;
 /// a device file that does not exist fails with kind DriveNotReady.
 std::unique_ptr<ByteInput> openDeviceInput(const std::filesystem::path& path,
@@ -51,7 +66,9 @@ std::unique_ptr<ByteOutput> openDeviceOutput(const std::filesystem::path& path,
 /// report the file behind `fd` as their identity.
 std::unique_ptr<ByteInput> borrowDescriptorInput(int fd,
                                                  const HostAccess& host = {});
-std::unique_ptr<ByteOutput> borrowDescriptorOutput(int fd,
-                                                   const HostAccess& host = {});
+/// A regular file behind the output is written as `writes` says.
+std::unique_ptr<ByteOutput> borrowDescriptorOutput(
+    int fd, const HostAccess& host = {},
+    RegularFileWrites writes = RegularFileWrites::InLine);
 
 }  // namespace lf

@@ -14,6 +14,7 @@
 
 #include "console/run_failure.h"
 #include "host/plain_wait.h"
+#include "support/fake_host_calls.h"
 #include "support/test_support.h"
 
 namespace lf {
@@ -174,6 +175,34 @@ TEST(HostFilesTest, BorrowedOutputKnowsItsFile) {
   EXPECT_EQ(output->identity(), input->identity());
   ::close(reading);
   ::close(writing);
+}
+
+// A write that fails after the disk took part of it leaves the file at
+// its last line end: a line's part written before, and the part of a line
+// the disk took, are cut off again.
+TEST(HostFilesTest, AFailedWriteLeavesTheFileAtALineEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> writes;  // the last one fails
+    std::string kept;
+  };
+  const Case cases[] = {
+      // The disk takes half of the block, "two\nth".
+      {"line then a short block", {"one\n", "two\nthree\nfo"}, "one\ntwo\n"},
+      {"part of a long line", {"one\n", "long line ", "goes on\n"}, "one\n"},
+      {"nothing whole", {"abc", "def\n"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    FaultyHostCalls calls;
+    calls.writeFaultAt = static_cast<int>(c.writes.size());
+    calls.shortWrite = true;
+    auto output = openHostOutput(dir.path() / "out.txt", {}, {&calls});
+    for (size_t i = 0; i + 1 < c.writes.size(); ++i) output->write(c.writes[i]);
+    EXPECT_THROW(output->write(c.writes.back()), RunFailure);
+    EXPECT_EQ(dir.read("out.txt"), c.kept);
+  }
 }
 
 }  // namespace

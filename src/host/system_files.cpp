@@ -1,5 +1,8 @@
 #include "host/system_files.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "host/file_names.h"
 #include "host/host_files.h"
 #include "host/own_descriptor_table.h"
@@ -34,6 +37,18 @@ std::unique_ptr<ByteInput> SystemFiles::openDeviceInput(DeviceName device) {
 std::unique_ptr<ByteOutput> SystemFiles::openDeviceOutput(DeviceName device) {
   placeDescriptors();
   return lf::openDeviceOutput(deviceFile(device), access_);
+}
+
+bool SystemFiles::isProgramScreen(const std::filesystem::path& path) {
+  struct stat screen;
+  struct stat target;
+  if (screenFd_ < 0 || ::fstat(screenFd_, &screen) != 0 ||
+      !S_ISCHR(screen.st_mode) || ::stat(path.c_str(), &target) != 0 ||
+      !S_ISCHR(target.st_mode)) {
+    return false;
+  }
+  // /dev/tty is the controlling terminal, the one the screen is on.
+  return target.st_rdev == screen.st_rdev || target.st_rdev == makedev(5, 0);
 }
 
 std::filesystem::path SystemFiles::pcPath(

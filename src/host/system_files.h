@@ -35,6 +35,11 @@ class SystemFiles : public HostFileSystem {
   std::filesystem::path pcPath(
       std::string_view name,
       const std::filesystem::path& startDirectory) override;
+  /// The terminal behind `terminalFd`, or /dev/tty while there is one.
+  bool isProgramScreen(const std::filesystem::path& path) override;
+
+  /// The program's screen is drawn on the terminal behind `terminalFd`.
+  void showScreenOn(int terminalFd) { screenFd_ = terminalFd; }
 
  private:
   // Moves the calling thread to its own table when the files go there.
@@ -43,6 +48,7 @@ class SystemFiles : public HostFileSystem {
   HostAccess access_;
   RegularFileWrites writes_;
   JobDescriptors descriptors_;
+  int screenFd_ = -1;
 };
 
 }  // namespace lf

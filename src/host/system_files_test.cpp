@@ -1,6 +1,8 @@
 #include "host/system_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,6 +70,23 @@ TEST(SystemFilesTest, AJobsFilesGoOnTheOpenersOwnTableOnlyWhenAsked) {
   // By default every thread sees them.
   const Seen shared = openWithAnEarlierThread(dir, JobDescriptors::Shared);
   EXPECT_TRUE(shared.other.count(shared.in) && shared.other.count(shared.out));
+}
+
+// The terminal the screen is drawn on is told from every other file: by
+// its own name, and only once the screen is shown on it.
+TEST(SystemFilesTest, TellsTheTerminalOfTheProgramsScreen) {
+  test::PseudoTerminal pty;
+  test::TempDir dir;
+  const std::filesystem::path file = dir.write("out.txt", "");
+  SystemFiles files;
+  EXPECT_FALSE(files.isProgramScreen(pty.name()));
+  files.showScreenOn(pty.terminal());
+  EXPECT_TRUE(files.isProgramScreen(pty.name()));
+  EXPECT_TRUE(
+      files.isProgramScreen("/proc/self/fd/" + std::to_string(pty.terminal())));
+  EXPECT_FALSE(files.isProgramScreen("/dev/null"));
+  EXPECT_FALSE(files.isProgramScreen(file));
+  EXPECT_FALSE(files.isProgramScreen(dir.path() / "missing"));
 }
 
 }  // namespace

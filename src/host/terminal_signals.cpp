@@ -123,6 +123,18 @@ void ignoreWriteSignals() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+void endAsBrokenPipe() {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &fallback, nullptr);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  ::raise(SIGPIPE);
+  ::_exit(128 + SIGPIPE);  // a SIGPIPE that could not end it
+}
+
 void removeTerminalSignals() {
   if (!gInstalled) return;
   for (size_t i = 0; i < std::size(kAllSignals); ++i) {

@@ -32,6 +32,9 @@ void installTerminalSignals(int wakeFd);
 /// reader quits and a file size limit then make a write fail with EPIPE or
 /// EFBIG, a file failure like any other, instead of ending the program.
 void ignoreWriteSignals();
+/// Ends the process as a SIGPIPE ends it by default, as a filter whose
+/// reader has gone does, whatever `ignoreWriteSignals` set.
+[[noreturn]] void endAsBrokenPipe();
 /// Puts back the handlers that were in force before `installTerminalSignals`.
 void removeTerminalSignals();
 /// Set by every noting handler, cleared by `takeSignalNotes`.

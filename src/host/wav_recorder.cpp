@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string_view>
 
 namespace lf {
 
@@ -25,10 +26,21 @@ WavRecorder::WavRecorder(const std::filesystem::path& path)
     : out_(path, std::ios::binary | std::ios::trunc),
       wave_(kSampleRate, kAmplitude) {
   if (!out_) {
-    throw std::runtime_error("cannot create the tone recording " +
-                             path.string());
+    throw std::runtime_error("cannot create the tone recording");
   }
   writeHeader();
+}
+
+bool WavRecorder::mayRecordAt(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return true;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, 12> start{};
+  in.read(start.data(), start.size());
+  if (in.gcount() == 0) return true;
+  return in.gcount() == 12 && std::string_view(start.data(), 4) == "RIFF" &&
+         std::string_view(start.data() + 8, 4) == "WAVE";
 }
 
 WavRecorder::~WavRecorder() {

@@ -20,6 +20,11 @@ class WavRecorder : public ToneSink {
 
   /// Creates or empties `path`; throws std::runtime_error when it cannot.
   explicit WavRecorder(const std::filesystem::path& path);
+
+  /// Whether a recording may be made at `path`: nothing is there yet, or
+  /// an empty file or a WAV file (RIFF ... WAVE), which a recording
+  /// replaces; any other file is kept from being emptied.
+  static bool mayRecordAt(const std::filesystem::path& path);
   ~WavRecorder() override;
 
   void sound(int frequency, Clock::Duration duration) override;

@@ -24,14 +24,18 @@ WriteBehindOutput::WriteBehindOutput(std::unique_ptr<ByteOutput> inner,
                                      HostWait* wait)
     : inner_(std::move(inner)), wait_(wait) {
   idleFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (idleFd_ < 0) raiseHostError(errno);
+  if (idleFd_ < 0) {
+    raiseHostErrorWhile("cannot make the event counter of its writing thread",
+                        errno);
+  }
   // A signal-free thread: an exit signal is the caller's to take, and a
   // write on a regular file is never cut short.
   try {
     writer_ = startSignalFreeThread([this] { writeHanded(); });
   } catch (const std::system_error& failure) {
     ::close(idleFd_);
-    raiseHostError(failure.code().value());
+    raiseHostErrorWhile("cannot start its writing thread",
+                        failure.code().value());
   }
 }
 

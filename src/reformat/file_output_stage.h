@@ -60,6 +60,11 @@ class FileOutputStage final : public OutputStage, public InputProgress {
     midLine_ = true;
     files_->writeLinePart(FileTable::kOutputFile, part);
   }
+  /// Before the next job: no line read or saved yet.
+  void resetCounters() {
+    counters_ = {};
+    midLine_ = false;
+  }
   /// The lines read and saved so far.
   const Counters& counters() const { return counters_; }
 

@@ -87,7 +87,7 @@ struct CompletionCase {
 const std::set<std::string> kNames = {"-dashed.txt", "docs", "in.txt",
                                       "tones.wav"};
 
-TEST_F(BashCompletionTest, OptionsTheirValuesAndTheTwoNames) {
+TEST_F(BashCompletionTest, OptionsTheirValuesAndTheFiles) {
   const CompletionCase cases[] = {
       {"linefitter --so", {"--sound="}},
       {"linefitter --sound=", {"auto", "bell", "off"}},
@@ -98,7 +98,12 @@ TEST_F(BashCompletionTest, OptionsTheirValuesAndTheTwoNames) {
       {"linefitter --line-ends=", {"auto", "crlf", "lf"}},
       {"linefitter --encoding=u", {"utf-8"}},
       {"linefitter --output-line-ends=", {"crlf", "lf"}},
-      {"linefitter --o", {"--output-line-ends="}},
+      {"linefitter --output-", {"--output-line-ends="}},
+      {"linefitter --o", {"--output=", "--output-line-ends="}},
+      {"linefitter --in", {"--in-place"}},
+      {"linefitter -o ", kNames},
+      {"linefitter --output=", kNames},
+      {"linefitter -i in.txt ", kNames},
       {"linefitter -w ", {}},
       {"linefitter --line-ends lf in.txt ", kNames},
       {"linefitter --encoding=utf-8 -w 30 in.txt ", kNames},
@@ -109,8 +114,8 @@ TEST_F(BashCompletionTest, OptionsTheirValuesAndTheTwoNames) {
       {"linefitter -pm 20 in.txt i", {"in.txt"}},
       {"linefitter --margin=20 in.txt ", kNames},
       {"linefitter - ", kNames},
-      {"linefitter in.txt out.txt ", {}},
-      {"linefitter -m 20 -P in.txt out.txt ", {}},
+      {"linefitter in.txt out.txt ", kNames},
+      {"linefitter -m 20 -P in.txt out.txt ", kNames},
       {"linefitter -p // in.txt ", kNames},
       {"linefitter --layout=", {"auto", "host", "pc"}},
       {"linefitter -- -", {"-dashed.txt"}},

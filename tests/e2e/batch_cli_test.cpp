@@ -2,10 +2,13 @@
 // file or a device, standard output and error read back after it exits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,18 @@ namespace lf::e2e {
 namespace {
 
 enum class Stdin { Pipe, File, NullDevice };
+
+// Starts the program on `args` with `actions`; posix_spawn's result.
+int spawnWith(const posix_spawn_file_actions_t* actions,
+              const std::vector<std::string>& args, pid_t* pid) {
+  std::vector<std::string> strings = args;
+  strings.insert(strings.begin(), LINEFITTER_BINARY);
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return posix_spawn(pid, LINEFITTER_BINARY, actions, nullptr, argv.data(),
+                     environ);
+}
 
 struct Outcome {
   int status = -1;
@@ -56,14 +71,8 @@ class BatchCliTest : public testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> strings = args;
-    strings.insert(strings.begin(), LINEFITTER_BINARY);
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LINEFITTER_BINARY, &actions, nullptr,
-                                    argv.data(), environ);
+    const int spawned = spawnWith(&actions, args, &pid);
     posix_spawn_file_actions_destroy(&actions);
     if (stdinKind == Stdin::Pipe) ::close(pipeFds[0]);
     Outcome outcome;
@@ -92,7 +101,7 @@ class BatchCliTest : public testing::Test {
       setenv("LD_LIBRARY_PATH", libraries.path().c_str(), 1);
     }
     setenv("LD_DEBUG", "files", 1);
-    Outcome o = run({"-m", margin, (dir.path() / "in.txt").string(),
+    Outcome o = run({"-m", margin, (dir.path() / "in.txt").string(), "-o",
                      (dir.path() / "out.txt").string()},
                     Stdin::NullDevice);
     unsetenv("LD_DEBUG");
@@ -173,8 +182,7 @@ TEST_F(BatchCliTest, BatchOptionWithADeviceOnStandardInput) {
 TEST_F(BatchCliTest, HelpAndVersion) {
   Outcome help = run({"--help"}, Stdin::NullDevice);
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(
-      help.out.starts_with("usage: linefitter [OPTION]... [INPUT [OUTPUT]]\n"))
+  EXPECT_TRUE(help.out.starts_with("usage: linefitter [OPTION]... [FILE]...\n"))
       << help.out;
   EXPECT_EQ(help.err, "");
   for (const std::vector<std::string>& args :
@@ -239,10 +247,15 @@ class BatchUsageTest : public BatchCliTest,
 // A usage error says why in one line and where help is, and nothing runs.
 TEST_P(BatchUsageTest, ExitsWith64) {
   const UsageCase& c = GetParam();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  dir.write("notes.txt", "precious\n");
   Outcome o = run(c.args, c.stdinKind, kText);
   EXPECT_EQ(o.status, 64);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "linefitter: " + c.message + "\nTry 'linefitter --help'.\n");
+  EXPECT_EQ(dir.read("notes.txt"), "precious\n");
+  std::filesystem::current_path(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,13 +273,158 @@ INSTANTIATE_TEST_SUITE_P(
                   Stdin::Pipe,
                   "--sound is an option of the interactive program, not of "
                   "the batch command"},
-        UsageCase{"TooManyNames",
-                  {"-", "out.txt", "more"},
+        UsageCase{"RecordTonesOverAFileThatIsNoWav",
+                  {"--record-tones=notes.txt"},
+                  Stdin::NullDevice,
+                  "--record-tones: notes.txt is not a WAV file; it stays as "
+                  "it is"},
+        UsageCase{"InPlaceAndOutput",
+                  {"-i", "-o", "out.txt", "a.txt"},
                   Stdin::Pipe,
-                  "too many arguments: more"}),
+                  "-i/--in-place and -o/--output do not go together"},
+        UsageCase{"InPlaceWithoutAFile",
+                  {"-i"},
+                  Stdin::Pipe,
+                  "-i/--in-place needs a FILE"},
+        UsageCase{"InPlaceOnStandardInput",
+                  {"-i", "a.txt", "-"},
+                  Stdin::Pipe,
+                  "-i/--in-place cannot replace standard input"}),
     [](const testing::TestParamInfo<UsageCase>& info) {
       return info.param.name;
     });
+
+// Starts the program on `args` with standard input /dev/null, standard
+// output `outFd` and standard error /dev/null; returns its process id.
+pid_t spawnProgram(const std::vector<std::string>& args, int outFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  EXPECT_EQ(spawnWith(&actions, args, &pid), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// `count` short paragraphs: a few megabytes that take the job a while.
+std::string paragraphs(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "paragraph " + std::to_string(i) + " of words\n\n";
+  }
+  return text;
+}
+
+// As fmt and cat do, the command ends quietly as a SIGPIPE death when the
+// reader of its standard output has gone (`linefitter big.txt | head`).
+TEST_F(BatchCliTest, AClosedPipeOnStandardOutputEndsItAsSigpipe) {
+  dir.write("big.txt", paragraphs(100000));
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const pid_t pid = spawnProgram({(dir.path() / "big.txt").string()}, ends[1]);
+  ::close(ends[1]);
+  char first[16];
+  EXPECT_GT(::read(ends[0], first, sizeof first), 0);
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+}
+
+// SIGKILL in mid-job with -i: the old file is whole; the new file beside
+// it is all that may be left.
+TEST_F(BatchCliTest, SigkillInMidJobWithInPlaceLeavesTheOldFileWhole) {
+  const std::string text = paragraphs(1000000);
+  dir.write("big.txt", text);
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid =
+      spawnProgram({"-i", (dir.path() / "big.txt").string()}, devNull);
+  ::close(devNull);
+  // The new file is made before the input is read, and the job on some
+  // thirty megabytes takes many times as long as a look at the folder.
+  bool newFile = false;
+  int status = 0;
+  while (!newFile) {
+    for (const std::string& name : test::folderEntries(dir.path())) {
+      newFile = newFile || name.starts_with(".big.txt.linefitter-");
+    }
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended unkilled";
+    if (!newFile) ::sched_yield();
+  }
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(dir.read("big.txt"), text);
+  for (const std::string& name : test::folderEntries(dir.path())) {
+    EXPECT_TRUE(name == "big.txt" || name.starts_with(".big.txt.linefitter-") ||
+                name == "stdin")
+        << name;
+  }
+}
+
+// Short of descriptors at any point, a job into -o fails before its target
+// is touched, leaves no new file behind and says what it could not make.
+TEST_F(BatchCliTest, TooFewDescriptorsLeaveTheOutputAsItWas) {
+  dir.write("in.txt", paragraphs(1000));
+  bool failedOnce = false;
+  for (int limit = 3; limit <= 12; ++limit) {
+    SCOPED_TRACE(limit);
+    dir.write("out.txt", "precious\n");
+    const std::string command = "ulimit -n " + std::to_string(limit) +
+                                "; exec " LINEFITTER_BINARY " -o '" +
+                                (dir.path() / "out.txt").string() + "' '" +
+                                (dir.path() / "in.txt").string() + "' 2>'" +
+                                (dir.path() / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string err = dir.read("err");
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(dir.read("out.txt").substr(0, 11), "paragraph 0") << err;
+      continue;
+    }
+    failedOnce = true;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    EXPECT_EQ(dir.read("out.txt"), "precious\n") << err;
+    EXPECT_EQ(err.find("out.txt: Too many open files"), std::string::npos)
+        << err;
+    for (const std::string& name : test::folderEntries(dir.path())) {
+      EXPECT_FALSE(name.starts_with(".out.txt.")) << name;
+    }
+  }
+  EXPECT_TRUE(failedOnce);
+}
+
+// Two jobs writing one output at once each replace it whole: the output
+// is the one or the other, never a mix of both.
+TEST_F(BatchCliTest, TwoJobsIntoOneOutputLeaveOneWholeResult) {
+  dir.write("a.txt", paragraphs(200000));
+  std::string other;
+  for (int i = 0; i < 200000; ++i)
+    other += "other words " + std::to_string(i) + "\n";
+  dir.write("b.txt", other);
+  const std::string out = (dir.path() / "out.txt").string();
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t first =
+      spawnProgram({(dir.path() / "a.txt").string(), "-o", out}, devNull);
+  const pid_t second =
+      spawnProgram({(dir.path() / "b.txt").string(), "-o", out}, devNull);
+  ::close(devNull);
+  for (const pid_t pid : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string written = dir.read("out.txt");
+  const bool fromA = written.starts_with("paragraph 0 of words\n");
+  const bool fromB = written.starts_with("other words 0 other words 1");
+  ASSERT_TRUE(fromA || fromB) << written.substr(0, 80);
+  EXPECT_EQ(written.find(fromA ? "other" : "paragraph"), std::string::npos);
+  EXPECT_TRUE(written.ends_with(fromA ? "\nparagraph 199999 of words\n\n"
+                                      : "other words 199999\n"));
+}
 
 }  // namespace
 }  // namespace lf::e2e

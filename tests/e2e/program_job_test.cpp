@@ -134,6 +134,42 @@ TEST_F(ProgramJobTest, LinesToTheScreenLandBelowTheirCounts) {
   endProgram();
 }
 
+// A paste of 10 KB into each of the four fields is handled at once: what
+// goes past a field's end is dropped with its tones, and the tones that
+// find the queue full are dropped too instead of holding every key up.
+TEST_F(ProgramJobTest, APasteOfTenKilobytesIntoEveryFieldIsHandled) {
+  const size_t paste = 10 * 1024;
+  session.writeFile(std::string(28, 'a'), "Some text.\r\n");
+  session.answer({std::string(paste, 'a'), std::string(paste, 'b'),
+                  std::string(paste, '2'), std::string(paste, 'n')});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  ASSERT_TRUE(showsInStatus(19, 16, "Finished!")) << term.screenText();
+  EXPECT_EQ(term.pcText(9, 4, 28), std::string(28, 'a'));
+  EXPECT_EQ(term.pcText(13, 4, 28), std::string(28, 'b'));
+  EXPECT_EQ(term.pcText(15, 17, 2), "22");
+  EXPECT_EQ(session.readFile(std::string(28, 'b')), "Some text.\r\n");
+  endProgram();
+}
+
+// The tone recording is the program's own file: a job may neither write
+// it nor read it, and it stays a WAV file.
+TEST_F(ProgramJobTest, TheToneRecordingIsNoJobsFile) {
+  session.writeFile("in.txt", "Some text.\r\n");
+  session.answer({"in.txt", "tones.wav", "20", "N"});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  EXPECT_TRUE(showsInStatus(19, 8, "* Drive/File Name Error *"))
+      << term.screenText();
+  term.type("y");
+  ASSERT_TRUE(session.waitForNextJob()) << term.screenText();
+  session.answer({"tones.wav", "out.txt", "20", "N"});
+  ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
+  EXPECT_TRUE(showsInStatus(19, 8, "* Drive/File Name Error *"))
+      << term.screenText();
+  EXPECT_FALSE(session.exists("out.txt"));
+  EXPECT_TRUE(session.readFile("tones.wav").starts_with("RIFF"));
+  endProgram();
+}
+
 TEST_F(ProgramJobTest, FileNameErrorsLeaveTheInputFreeForTheNextJob) {
   session.writeFile("in.txt", "Some text.\r\n");
   session.answer({"missing.txt", "out.txt", "20", "N"});

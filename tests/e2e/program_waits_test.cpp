@@ -154,9 +154,9 @@ TEST(ProgramFileSizeLimitTest, ReachingTheLimitIsAFileFailure) {
   ASSERT_TRUE(session.waitForQuestion()) << term.screenText();
   EXPECT_EQ(session.statusRow(19),
             ProgramSession::rowWith(8, "* Drive/File Name Error *"));
-  std::string output = session.readFile("out.txt");
-  EXPECT_EQ(output.size(), limit);
-  EXPECT_EQ(output, input.substr(0, limit));
+  // The part of a line that the limit let through is cut off again.
+  EXPECT_EQ(session.readFile("out.txt"),
+            input.substr(0, input.rfind('\n', limit - 1) + 1));
   term.type("n");
   ASSERT_TRUE(term.waitForExit()) << term.screenText();
   EXPECT_EQ(term.exitCode(), 0);

@@ -222,6 +222,12 @@ bool WindowSession::type(const std::string& text) {
       .has_value();
 }
 
+bool WindowSession::paste(const std::string& text) {
+  return server_
+      ->run({"xdotool", "type", "--delay", "0", "--window", windowId_, text})
+      .has_value();
+}
+
 std::optional<int> WindowSession::exitStatus() {
   if (pid_ <= 0) return std::nullopt;
   std::optional<int> status = waitForChild(pid_, kLimit);

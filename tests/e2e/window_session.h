@@ -81,6 +81,8 @@ class WindowSession {
   bool keys(const std::vector<std::string>& names);
   /// xdotool type of `text`, sent to the window.
   bool type(const std::string& text);
+  /// `text` typed without a pause between its keys, as a paste comes.
+  bool paste(const std::string& text);
   bool closeWindow() const { return server_->closeWindow(windowId_); }
   /// Moves the window to the screen's top left corner, where all of it is
   /// seen, and gives it `width` by `height` pixels.

@@ -147,6 +147,28 @@ TEST_F(WindowTest, LinesToTheScreenLandBelowTheirCounts) {
   EXPECT_TRUE(session->waitForText(18, 1, rule)) << session->screenText();
 }
 
+// A paste of 10 KB into each of the four fields is handled at once: the
+// keys past a field's end are dropped with their tones, which never hold
+// the keys up.
+TEST_F(WindowTest, APasteOfTenKilobytesIntoEveryFieldIsHandled) {
+  std::ofstream(session->folder() / std::string(28, 'A'), std::ios::binary)
+      << "Some text.\r\n";
+  start({"--window"});
+  passNotice();
+  const size_t paste = 10 * 1024;
+  for (const char key : {'a', 'b', '2', 'n'}) {
+    ASSERT_TRUE(session->paste(std::string(paste, key)));
+    ASSERT_TRUE(session->keys({"Return"}));
+  }
+  ASSERT_TRUE(session->waitForText(21, 12, "Do Another? (Y/N)"))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(19, 16, "Finished!"))
+      << session->screenText();
+  EXPECT_EQ(readFile(std::string(28, 'b')), "Some text.\r\n");
+  session->keys({"n"});
+  EXPECT_EQ(session->exitStatus(), 0) << session->errors();
+}
+
 TEST_F(WindowTest, KeypadFourMovesWithNumLockOnAndEscTakesNothingAfterIt) {
   start({"--window"});
   passNotice();

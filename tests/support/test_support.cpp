@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -23,6 +25,32 @@ int runBatch(const std::vector<std::string>& args,
   }
   return runBatchCommand(std::get<CommandLine>(parsed), descriptors);
 }
+namespace {}  // namespace
+
+PseudoTerminal::PseudoTerminal() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  name_ = ::ptsname(master_);
+  terminal_ = ::open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal_ < 0) throw std::runtime_error("cannot open " + name_);
+}
+
+PseudoTerminal::~PseudoTerminal() {
+  if (terminal_ >= 0) ::close(terminal_);
+  if (master_ >= 0) ::close(master_);
+}
+
+std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 namespace {
 
 uint32_t littleEndian(const std::string& bytes, size_t at, int count) {

@@ -35,9 +35,31 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// A pseudo-terminal pair, opened without becoming anyone's controlling
+/// terminal, closed when the object goes.
+class PseudoTerminal {
+ public:
+  PseudoTerminal();
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  /// The terminal side's descriptor and name ("/dev/pts/N").
+  int terminal() const { return terminal_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  int master_ = -1;
+  int terminal_ = -1;
+  std::string name_;
+};
+
 /// The state letter the kernel shows in `statPath` (a /proc/.../stat
 /// file): 'S' asleep, 'T' stopped and so on; 0 when it cannot be read.
 char procState(const std::filesystem::path& statPath);
+
+/// The names in `folder`, sorted: what a job leaves behind there.
+std::vector<std::string> folderEntries(const std::filesystem::path& folder);
 
 /// The bytes of a file.
 std::string readFile(const std::filesystem::path& path);
