@@ -4,19 +4,27 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all run test build deps install package package-check bench fuzz clean
+.PHONY: all run test build program configure deps install package \
+  package-check bench fuzz clean
 
 all: build
 
-run: build
+# Only the program and what it is made of: the tests, benchmarks and tools
+# wait for `make test`.
+run: program
 	$(BUILD_DIR)/linefitter $(ARGS)
 
 test: build
 	ctest --preset $(PRESET)
 
-build: deps
-	cmake --preset $(PRESET) >/dev/null
+build: configure
 	cmake --build --preset $(PRESET)
+
+program: configure
+	cmake --build --preset $(PRESET) --target linefitter
+
+configure: deps
+	cmake --preset $(PRESET) >/dev/null
 
 deps:
 	@scripts/install-deps

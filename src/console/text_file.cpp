@@ -179,7 +179,9 @@ void FileTable::install(int fileNumber, std::string_view name,
   try {
     fetchFirstBlock(*file);
     file->format = detectFormat(
-        std::string_view(file->block.data(), file->fill), settings_.format);
+        std::string_view(file->block.data(), file->fill), settings_.format,
+        file->input->deliversAsTyped() ? FirstBlock::TypedSoFar
+                                       : FirstBlock::Start);
     file->longestRead = file->format.isPcText() ? kMaxLine : kBlockSize;
     if (file->format.encoding == Encoding::Utf8) {
       file->high.resize(markWords(kBlockSize));

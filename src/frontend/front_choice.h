@@ -13,6 +13,11 @@ enum class Front { Terminal, Window };
 /// when they are not (a start from a desktop menu).
 Front chooseFront(FrontRequest request, bool standardStreamsAreTerminal);
 
+/// What an interactive run needs where it finds neither front.
+inline constexpr const char* kFrontNeeded =
+    "a terminal on standard input and output, or a display for --window, is "
+    "needed";
+
 /// Whether standard input and standard output are both a terminal.
 bool standardStreamsAreTerminal();
 

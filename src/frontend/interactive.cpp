@@ -14,6 +14,7 @@
 #include "console/tone_player.h"
 #include "console/tone_sink.h"
 #include "frontend/driver.h"
+#include "frontend/front_choice.h"
 #include "frontend/interactive_devices.h"
 #include "host/keyboard_wait.h"
 #include "host/system_files.h"
@@ -25,15 +26,14 @@ namespace lf {
 namespace {
 
 /// The real console pieces of the chosen front, torn down in an order that
-/// leaves no thread with a dangling pointer: the tone player (which rings
-/// the terminal's bell) first, then the front (whose key reader or frame
-/// ticker feeds the keyboard), then the terminal's modes.
+/// leaves no thread with a dangling pointer: the tone player and its sink
+/// (which ring the terminal's bell) first, then the front (whose key reader
+/// or frame ticker feeds the keyboard), then the terminal's modes.
 class RealConsole {
  public:
-  explicit RealConsole(const CommandLine& line) {
-    if (chooseFront(line.front, standardStreamsAreTerminal()) ==
-        Front::Window) {
-      window = std::make_unique<Window>(&clock, line.squarePixels);
+  RealConsole(Front front, bool squarePixels) {
+    if (front == Front::Window) {
+      window = std::make_unique<Window>(&clock, squarePixels);
     } else {
       terminal = std::make_unique<Terminal>(&clock);
     }
@@ -44,6 +44,8 @@ class RealConsole {
 
   void tearDown() {
     tones.reset();
+    // Its opening may still quiet standard error, where the reports go.
+    sink.reset();
     terminal.reset();
     window.reset();
     restoreTerminal();
@@ -71,8 +73,7 @@ bool openFront(const CommandLine& line, RealConsole* real, std::string* why) {
   if (real->terminal) return real->terminal->open(why);
   if (real->window->open(why)) return true;
   if (line.front == FrontRequest::Either) {
-    *why = "a terminal on standard input and output is needed, or a window: " +
-           *why;
+    *why = std::string(kFrontNeeded) + "; the window: " + *why;
   }
   return false;
 }
@@ -100,15 +101,25 @@ FileTableSettings interactiveFileTableSettings(const CommandLine& line) {
 }
 
 int runInteractive(const CommandLine& line) {
-  RealConsole real(line);
+  const bool onTerminal = standardStreamsAreTerminal();
+  // Without either front, SDL is not even loaded: its drivers would report
+  // their own failures first.
+  if (line.front == FrontRequest::Either && !onTerminal && !displayNamed()) {
+    printToStderr(std::string("linefitter: ") + kFrontNeeded);
+    return 1;
+  }
+  RealConsole real(chooseFront(line.front, onTerminal), line.squarePixels);
+  std::string why;
+  const bool opened = openFront(line, &real, &why);
+  // After the front, so that the sound's opening, on a thread of its own,
+  // never runs into the window's own start of SDL.
   try {
     real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
+    real.tearDown();
     printToStderr(std::string("linefitter: ") + failure.what());
     return 1;
   }
-  std::string why;
-  const bool opened = openFront(line, &real, &why);
   real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
   Screen screen(real.display(), real.tones.get());
   Keyboard keyboard(real.keySource());

@@ -1,0 +1,60 @@
+#include "host/deferred_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace lf {
+namespace {
+
+using std::chrono::milliseconds;
+
+/// Notes what it is asked to sound; its opening waits for a go.
+class NotingSink : public ToneSink {
+ public:
+  explicit NotingSink(std::vector<int>* heard) : heard_(heard) {}
+  void sound(int frequency, Clock::Duration) override {
+    heard_->push_back(frequency);
+  }
+  void silence(Clock::Duration) override { heard_->push_back(0); }
+
+ private:
+  std::vector<int>* heard_;
+};
+
+TEST(DeferredSinkTest, OpensBesideTheCallerAndSoundsOnceOpen) {
+  std::promise<void> go;
+  std::shared_future<void> goSignal = go.get_future().share();
+  std::promise<std::thread::id> openedOn;
+  std::vector<int> heard;
+  DeferredSink sink([&]() -> std::unique_ptr<ToneSink> {
+    openedOn.set_value(std::this_thread::get_id());
+    goSignal.wait();
+    return std::make_unique<NotingSink>(&heard);
+  });
+  // The constructor returned while the opening still waits.
+  EXPECT_NE(openedOn.get_future().get(), std::this_thread::get_id());
+  go.set_value();
+  sink.sound(1000, milliseconds(55));
+  sink.silence(Clock::Duration{0});
+  EXPECT_EQ(heard, (std::vector<int>{1000, 0}));
+}
+
+TEST(DeferredSinkTest, AnOpeningThatIsNeverUsedIsWaitedFor) {
+  bool done = false;
+  {
+    DeferredSink sink([&]() -> std::unique_ptr<ToneSink> {
+      std::this_thread::yield();
+      done = true;
+      return std::make_unique<SilentSink>();
+    });
+  }
+  EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace lf
