@@ -70,7 +70,7 @@ constexpr std::array kTable = {
         .longName = "pagefitter",
         .shortName = 'p',
         .program = OptionProgram::Batch,
-        .help = "marked mode: \"+\" before the last line of a\n"
+        .help = "marked mode: \"+\" begins the last line of a\n"
                 "paragraph ended by an empty line",
         .apply = setFlag<&CommandLine::marked>,
     },
@@ -196,8 +196,8 @@ constexpr std::array kTable = {
         .longName = "window",
         .program = OptionProgram::Interactive,
         .help = "run in a window of its own (the default\n"
-                "when standard input and output are not a\n"
-                "terminal)",
+                "when standard input is a terminal and\n"
+                "standard output is not)",
         .apply =
             [](std::string_view, CommandLine* line) {
               line->front = FrontRequest::Window;
@@ -417,9 +417,10 @@ std::string helpText() {
       "Re-flows the paragraphs of INPUT into lines no longer than the margin\n"
       "and writes them to OUTPUT. INPUT \"-\" or none is standard input;\n"
       "OUTPUT \"-\" or none is standard output.\n"
-      "The batch command runs when INPUT or a batch option is given or\n"
-      "standard input is a pipe or a file; otherwise the interactive program\n"
-      "runs, in the terminal or in a window of its own.\n";
+      "The batch command runs when INPUT or a batch option is given, or\n"
+      "standard input is not a terminal and no front is asked for; otherwise\n"
+      "the interactive program runs, in the terminal or in a window of its\n"
+      "own.\n";
   const std::pair<OptionProgram, const char*> groups[] = {
       {OptionProgram::Batch, "Batch command:"},
       {OptionProgram::Both, "Both programs:"},
@@ -435,7 +436,7 @@ std::string helpText() {
       "\n"
       "auto detection: lf if line feeds of their own outnumber carriage "
       "returns,\n"
-      "  or if the start holds over 255 bytes and no line end, else crlf;\n"
+      "  or if the start holds no line end at all, else crlf;\n"
       "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437.\n"
       "\n"
       "On the form, typed characters overwrite; Insert toggles insert mode,\n"
