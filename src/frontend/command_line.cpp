@@ -149,7 +149,7 @@ constexpr std::array kTable = {
     OptionEntry{
         .longName = "version",
         .program = OptionProgram::Both,
-        .help = "print the version and exit",
+        .help = "print the version and licence and exit",
         .apply = setFlag<&CommandLine::version>,
     },
     OptionEntry{
