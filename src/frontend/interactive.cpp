@@ -1,10 +1,12 @@
 #include "frontend/interactive.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/clock.h"
 #include "console/console.h"
@@ -64,6 +66,30 @@ class RealConsole {
   std::unique_ptr<TonePlayer> tones;
 };
 
+/// The front's key source, which at the program's first wait for a key
+/// (the notice is then drawn) brings the screen up to date and only then
+/// tells the sound to begin opening: loaded before, SDL2 and the many
+/// libraries under it would hold up the first screen.
+class FirstScreenThenSound : public KeySource {
+ public:
+  FirstScreenThenSound(KeySource* front, ToneSink* sink)
+      : front_(front), sink_(sink) {}
+
+  void service(Keyboard* keyboard) override { front_->service(keyboard); }
+  void waitForInput(Keyboard* keyboard,
+                    std::chrono::nanoseconds limit) override {
+    if (sink_ != nullptr) {
+      front_->waitForInput(keyboard, std::chrono::nanoseconds{0});
+      std::exchange(sink_, nullptr)->prepare();
+    }
+    front_->waitForInput(keyboard, limit);
+  }
+
+ private:
+  KeySource* front_;
+  ToneSink* sink_;  // until told
+};
+
 void printToStderr(const std::string& text) {
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
 }
@@ -109,20 +135,18 @@ int runInteractive(const CommandLine& line) {
     return 1;
   }
   RealConsole real(chooseFront(line.front, onTerminal), line.squarePixels);
-  std::string why;
-  const bool opened = openFront(line, &real, &why);
-  // After the front, so that the sound's opening, on a thread of its own,
-  // never runs into the window's own start of SDL.
   try {
     real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
-    real.tearDown();
     printToStderr(std::string("linefitter: ") + failure.what());
     return 1;
   }
+  std::string why;
+  const bool opened = openFront(line, &real, &why);
   real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
   Screen screen(real.display(), real.tones.get());
-  Keyboard keyboard(real.keySource());
+  FirstScreenThenSound keys(real.keySource(), real.sink.get());
+  Keyboard keyboard(&keys);
   InteractiveDevices devices(&screen, &keyboard);
   KeyboardWait wait(&keyboard);
   // The front's threads (the key reader, the tone player, the frame ticker)

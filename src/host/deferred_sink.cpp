@@ -7,17 +7,29 @@
 namespace lf {
 
 DeferredSink::DeferredSink(std::function<std::unique_ptr<ToneSink>()> open)
-    : opening_(startSignalFreeThread(
-          [this, open = std::move(open)] { sink_ = open(); })) {}
+    : open_(std::move(open)) {}
 
 DeferredSink::~DeferredSink() {
   if (opening_.joinable()) opening_.join();
 }
 
+void DeferredSink::prepare() {
+  std::lock_guard lock(mutex_);
+  startOpening();
+}
+
 ToneSink* DeferredSink::opened() {
+  std::lock_guard lock(mutex_);
+  startOpening();
   // The join is what makes the opening thread's sink visible here.
   if (opening_.joinable()) opening_.join();
   return sink_.get();
+}
+
+void DeferredSink::startOpening() {
+  if (!open_) return;
+  opening_ = startSignalFreeThread(
+      [this, open = std::exchange(open_, nullptr)] { sink_ = open(); });
 }
 
 void DeferredSink::sound(int frequency, Clock::Duration duration) {

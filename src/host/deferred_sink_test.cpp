@@ -26,7 +26,7 @@ class NotingSink : public ToneSink {
   std::vector<int>* heard_;
 };
 
-TEST(DeferredSinkTest, OpensBesideTheCallerAndSoundsOnceOpen) {
+TEST(DeferredSinkTest, OpensBesideTheCallerOncePreparedAndSoundsOnceOpen) {
   std::promise<void> go;
   std::shared_future<void> goSignal = go.get_future().share();
   std::promise<std::thread::id> openedOn;
@@ -36,8 +36,10 @@ TEST(DeferredSinkTest, OpensBesideTheCallerAndSoundsOnceOpen) {
     goSignal.wait();
     return std::make_unique<NotingSink>(&heard);
   });
-  // The constructor returned while the opening still waits.
-  EXPECT_NE(openedOn.get_future().get(), std::this_thread::get_id());
+  std::future<std::thread::id> opening = openedOn.get_future();
+  sink.prepare();
+  // prepare returned while the opening still waits.
+  EXPECT_NE(opening.get(), std::this_thread::get_id());
   go.set_value();
   sink.sound(1000, milliseconds(55));
   sink.silence(Clock::Duration{0});
@@ -52,8 +54,36 @@ TEST(DeferredSinkTest, AnOpeningThatIsNeverUsedIsWaitedFor) {
       done = true;
       return std::make_unique<SilentSink>();
     });
+    sink.prepare();
   }
   EXPECT_TRUE(done);
+}
+
+// A tone before the first screen is up (or where nothing tells the sink)
+// opens it then.
+TEST(DeferredSinkTest, WithoutPrepareTheFirstSoundOpensIt) {
+  std::vector<int> heard;
+  int openings = 0;
+  DeferredSink sink([&]() -> std::unique_ptr<ToneSink> {
+    ++openings;
+    return std::make_unique<NotingSink>(&heard);
+  });
+  sink.sound(1000, milliseconds(55));
+  sink.prepare();
+  sink.silence(Clock::Duration{0});
+  EXPECT_EQ(openings, 1);
+  EXPECT_EQ(heard, (std::vector<int>{1000, 0}));
+}
+
+TEST(DeferredSinkTest, NeitherPreparedNorSoundedItNeverOpens) {
+  bool opened = false;
+  {
+    DeferredSink sink([&]() -> std::unique_ptr<ToneSink> {
+      opened = true;
+      return std::make_unique<SilentSink>();
+    });
+  }
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace
