@@ -28,15 +28,17 @@ TEST(VersionText, NamesTheVersionTheLicenceAndNoWarrantyAsGnuToolsDo) {
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
-// The manual page and the package's changelog are written by hand; they
-// must name the version the build was given.
-TEST(VersionText, TheManualAndTheChangelogNameTheBuildsVersion) {
+// The manual page, the package's changelog and the README's package name
+// are written by hand; they must name the version the build was given.
+TEST(VersionText, TheManualTheChangelogAndTheReadmeNameTheBuildsVersion) {
   const std::string number(version::kNumber);
   EXPECT_NE(sourceFile("docs/linefitter.1")
                 .find("\"Linefitter " + number + "\" \"User Commands\""),
             std::string::npos);
   EXPECT_TRUE(sourceFile("debian/changelog")
                   .starts_with("linefitter (" + number + ") "));
+  EXPECT_NE(sourceFile("README.md").find("linefitter_" + number + "_amd64.deb"),
+            std::string::npos);
 }
 
 }  // namespace
