@@ -29,8 +29,8 @@ configure: deps
 deps:
 	@scripts/install-deps
 
-# The program stripped, its manual, README, LICENSE, bash completion and
-# desktop entry, into $(DESTDIR)$(PREFIX).
+# The program stripped, its manual, README, LICENSE, bash completion,
+# desktop entry and icon, into $(DESTDIR)$(PREFIX).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
