@@ -23,7 +23,9 @@ std::unique_ptr<SdlAudio> SdlAudio::load() {
       sdl.find("SDL_LockAudioDevice", &audio->lockAudioDevice) &&
       sdl.find("SDL_UnlockAudioDevice", &audio->unlockAudioDevice) &&
       sdl.find("SDL_Delay", &audio->delay);
-  return complete ? std::move(audio) : nullptr;
+  if (!complete) return nullptr;
+  sdl.find("SDL_TLSCleanup", &audio->tlsCleanup);
+  return audio;
 }
 
 }  // namespace lf

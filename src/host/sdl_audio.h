@@ -27,6 +27,9 @@ class SdlAudio {
   decltype(&SDL_LockAudioDevice) lockAudioDevice = nullptr;
   decltype(&SDL_UnlockAudioDevice) unlockAudioDevice = nullptr;
   decltype(&SDL_Delay) delay = nullptr;
+  /// Frees what SDL keeps for the calling thread (its error text); null
+  /// before SDL 2.0.16, which frees it only on threads it made itself.
+  decltype(&SDL_TLSCleanup) tlsCleanup = nullptr;
 
  private:
   explicit SdlAudio(std::unique_ptr<SharedLibrary> library)
