@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,8 +12,8 @@
 namespace lf {
 namespace {
 
-std::string sourceFile(const std::string& name) {
-  std::ifstream in(std::string(LINEFITTER_SOURCE_DIR) + "/" + name);
+std::string sourceFile(const char* name) {
+  std::ifstream in(std::filesystem::path(LINEFITTER_SOURCE_DIR) / name);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

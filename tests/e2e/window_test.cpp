@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -176,8 +177,8 @@ TEST_F(WindowTest, TheBellModeSoundsThroughAudio) {
 
 /// The arguments that the desktop entry's Exec line gives the program.
 std::vector<std::string> desktopEntryArguments() {
-  std::ifstream entry(std::string(LINEFITTER_SOURCE_DIR) +
-                      "/docs/linefitter.desktop");
+  std::ifstream entry(std::filesystem::path(LINEFITTER_SOURCE_DIR) / "docs" /
+                      "linefitter.desktop");
   std::string line;
   while (std::getline(entry, line)) {
     if (!line.starts_with("Exec=linefitter")) continue;
