@@ -4,34 +4,68 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all run test build deps install package package-check bench fuzz clean
+.PHONY: all run test build program configure deps install package \
+  package-check debian-package bench fuzz clean
 
 all: build
 
-run: build
+# Only the program and what it is made of: the tests, benchmarks and tools
+# wait for `make test`.
+run: program
 	$(BUILD_DIR)/linefitter $(ARGS)
 
 test: build
 	ctest --preset $(PRESET)
 
-build: deps
-	cmake --preset $(PRESET) >/dev/null
+build: configure
 	cmake --build --preset $(PRESET)
+
+program: configure
+	cmake --build --preset $(PRESET) --target linefitter
+
+configure: deps
+	cmake --preset $(PRESET) >/dev/null
 
 deps:
 	@scripts/install-deps
 
-# The program stripped, its manual, README, LICENSE, bash completion and
-# desktop entry, into $(DESTDIR)$(PREFIX).
+# The program stripped, its manual, README, LICENSE, bash completion,
+# desktop entry and icon, into $(DESTDIR)$(PREFIX).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
-# linefitter_VERSION_ARCH.deb in $(BUILD_DIR).
+# linefitter_VERSION_ARCH.deb in $(BUILD_DIR). Its files bear the time of
+# the last commit, so that equal sources give equal packages.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
+
 package: build
 	cd $(BUILD_DIR) && cpack
 
+# The package's contents and lintian, then the program built once more in
+# a tree of its own (without the tests), whose package must be the same to
+# the byte.
+REBUILD_DIR := build/package-rebuild
 package-check: package
 	scripts/check-package $(BUILD_DIR)
+	rm -rf $(REBUILD_DIR)
+	cmake --preset $(PRESET) -B $(REBUILD_DIR) -DBUILD_TESTING=OFF \
+	  -DLINEFITTER_BENCHMARKS=OFF >/dev/null
+	cmake --build $(REBUILD_DIR)
+	cd $(REBUILD_DIR) && cpack >/dev/null
+	scripts/check-package --same $(BUILD_DIR) $(REBUILD_DIR)
+
+# The package as Debian builds it from debian/, in a copy of the tracked
+# files under build/debian, where dpkg-buildpackage also leaves the .deb.
+debian-package:
+	rm -rf build/debian
+	mkdir -p build/debian/linefitter
+	git ls-files -z | tar --null -T - -c | tar -x -C build/debian/linefitter
+	cd build/debian/linefitter && dpkg-buildpackage -us -uc -b
+	lintian --fail-on error,warning -EvIL +pedantic \
+	  build/debian/linefitter_*.changes
 
 bench: build
 	bench/compare $(BUILD_DIR)

@@ -1,7 +1,9 @@
 // Renders the program's screen model as PNG pictures for the README, as the
 // window's renderer draws it: the main form as the first job opens it, and
 // the screen after a finished job. The program runs on the fake console, so
-// the pictures are what the code draws.
+// the pictures are what the code draws. The desktop icon is drawn the same
+// way: a corner of the 80-column screen with the form's title band over a
+// re-flowed paragraph.
 //
 //   screen_picture OUTPUT_FOLDER
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/form_colours.h"
 #include "console/screen.h"
 #include "frontend/driver.h"
 #include "host/sdl_video.h"
@@ -74,6 +77,39 @@ void writeNotes(const std::filesystem::path& folder) {
   }
 }
 
+constexpr int kIconSize = 64;
+constexpr int kIconColumns = 7;  // of 9 pixels, after 1 of the border
+
+/// The icon's screen: "LF" in the title band, then three lines of a
+/// paragraph, the first indented by three blanks, drawn in the line
+/// character that stands for words.
+void drawIcon(Screen* screen) {
+  screen->setScreenWidth(80);
+  screen->setColours(form_colours::kNormal);
+  screen->clearScreen();
+  screen->setColours(form_colours::kTitle);
+  screen->printAt(1, 1, "  LF   ");
+  screen->setColours(form_colours::kNormal);
+  screen->printAt(2, 1, "   \xCD\xCD\xCD\xCD");
+  screen->printAt(3, 1, "\xCD\xCD\xCD \xCD\xCD\xCD");
+  screen->printAt(4, 1, "\xCD\xCD \xCD\xCD");
+}
+
+/// The icon's square from the picture: the text area's first four rows and
+/// seven columns, with one pixel of the border on their left.
+std::vector<uint32_t> iconFrom(const std::vector<uint32_t>& picture) {
+  std::vector<uint32_t> icon;
+  icon.reserve(kIconSize * kIconSize);
+  const int left = PictureLayout::kBorder + kIconColumns * 9 - kIconSize;
+  for (int y = 0; y < kIconSize; ++y) {
+    const auto row = picture.begin() +
+                     (PictureLayout::kBorder + y) * kPictureWidth +
+                     left;
+    icon.insert(icon.end(), row, row + kIconSize);
+  }
+  return icon;
+}
+
 }  // namespace
 }  // namespace lf
 
@@ -101,13 +137,25 @@ int main(int argc, char** argv) {
   lf::typeAnswers(&finished);
   lf::runUntilIdle(&finished);
 
+  lf::FakeConsole icon;
+  lf::drawIcon(&icon.screen);
+
+  bool written = true;
   for (const auto& [name, fake] : {std::pair{"main-form.png", &form},
                                    std::pair{"finished-job.png", &finished}}) {
-    if (!lf::writePng(folder / name, lf::renderPicture(fake->screen, *glyphs),
-                      lf::kPictureWidth, lf::kPictureHeight)) {
-      std::cerr << "screen_picture: cannot write " << folder / name << "\n";
-      return 1;
-    }
+    written =
+        written &&
+        lf::writePng(folder / name, lf::renderPicture(fake->screen, *glyphs),
+                     lf::kPictureWidth, lf::kPictureHeight);
+  }
+  written = written &&
+            lf::writePng(folder / "linefitter.png",
+                         lf::iconFrom(lf::renderPicture(icon.screen, *glyphs)),
+                         lf::kIconSize, lf::kIconSize);
+  if (!written) {
+    std::cerr << "screen_picture: cannot write the pictures in " << folder
+              << "\n";
+    return 1;
   }
   return 0;
 }

@@ -49,10 +49,12 @@ Utf8Evidence examineUtf8(std::string_view block) {
 // CR LF lines has none of its own, so it stays PC text even with a stray
 // line feed; but a Unix file that picked up a CR LF line, or a stray
 // carriage return, is still read by its line feeds: by the PC rules its
-// lines would run together into 255-byte pieces, cutting its words. For
-// the same reason a first line longer than a PC line, with no line end to
-// judge by, is read as a line of any length.
-bool unixLineEndsPrevail(std::string_view block) {
+// lines would run together into 255-byte pieces, cutting its words. A
+// start with no line end to judge by is the host's own text: a short
+// one is what `printf` or an editor without a final newline leaves, and a
+// longer one would be cut into 255-byte pieces by the PC rules. What a
+// typist has given so far is judged only by the latter.
+bool unixLineEndsPrevail(std::string_view block, FirstBlock kind) {
   size_t ownLineFeeds = 0;
   size_t carriageReturns = 0;
   char previous = 0;
@@ -62,19 +64,19 @@ bool unixLineEndsPrevail(std::string_view block) {
     previous = c;
   }
   if (ownLineFeeds == 0 && carriageReturns == 0) {
-    return block.size() > kLongestPcLine;
+    return kind == FirstBlock::Start || block.size() > kLongestPcLine;
   }
   return ownLineFeeds > carriageReturns;
 }
 
 }  // namespace
 
-TextFormat detectFormat(std::string_view firstBlock,
-                        const FormatChoice& choice) {
+TextFormat detectFormat(std::string_view firstBlock, const FormatChoice& choice,
+                        FirstBlock kind) {
   TextFormat format;
   if (choice.lineEnds) {
     format.lineEnds = *choice.lineEnds;
-  } else if (unixLineEndsPrevail(firstBlock)) {
+  } else if (unixLineEndsPrevail(firstBlock, kind)) {
     format.lineEnds = LineEnds::Unix;
   }
   const bool mark = firstBlock.starts_with(kByteOrderMark);

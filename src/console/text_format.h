@@ -45,18 +45,29 @@ inline constexpr size_t kLongestPcLine = 255;
 /// The UTF-8 byte order mark.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+/// What the first block of an input holds.
+enum class FirstBlock {
+  /// The input's start up to its first line end, or the whole input.
+  Start,
+  /// One read of a source that delivers as someone types: a line may still
+  /// be on its way.
+  TypedSoFar,
+};
+
 /// The format of an input from `firstBlock`, the bytes fetched while it was
 /// opened, where `choice` leaves it open:
 /// - Unix line ends when the block holds more line feeds of their own (not
 ///   right after a carriage return) than carriage returns, or no line end
-///   at all in more than `kLongestPcLine` bytes; otherwise PC line ends;
+///   at all (an empty block included; of a typed block, only one longer
+///   than `kLongestPcLine`, as the rest of its line is still to come);
+///   otherwise PC line ends;
 /// - UTF-8 when the block starts with the byte order mark, or the line ends
 ///   are Unix, or the block holds at least one valid multi-byte UTF-8
 ///   sequence and no invalid one (a sequence cut by the block's end is not
 ///   held against it); otherwise PC bytes.
 /// The byte order mark is noted only for UTF-8.
-TextFormat detectFormat(std::string_view firstBlock,
-                        const FormatChoice& choice);
+TextFormat detectFormat(std::string_view firstBlock, const FormatChoice& choice,
+                        FirstBlock kind = FirstBlock::Start);
 
 /// Whether `detectFormat` judged PC bytes only because `firstBlock` holds
 /// nothing but ASCII, with PC line ends and no encoding chosen: the block

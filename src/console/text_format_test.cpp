@@ -23,10 +23,11 @@ TEST(TextFormatTest, DetectsLineEndsAndEncodingFromTheFirstBlock) {
   const std::string bom(kByteOrderMark);
   const FormatChoice detect;
   const std::vector<DetectionCase> cases = {
-      {"empty", "", detect, kPcText},
-      {"no line end at all", "one line", detect, kPcText},
+      {"empty", "", detect, kUnixUtf8},
+      {"no line end at all", "one line", detect, kUnixUtf8},
       {"no line end in a PC line's length", std::string(255, 'a'), detect,
-       kPcText},
+       kUnixUtf8},
+      {"no line end, PC bytes", "caf\x82", detect, kUnixUtf8},
       {"no line end in more than a PC line", std::string(256, 'a'), detect,
        kUnixUtf8},
       {"CR LF", "a\r\nb\r\n", detect, kPcText},
@@ -56,7 +57,7 @@ TEST(TextFormatTest, DetectsLineEndsAndEncodingFromTheFirstBlock) {
       {"byte order mark alone",
        bom,
        detect,
-       {LineEnds::Pc, Encoding::Utf8, true}},
+       {LineEnds::Unix, Encoding::Utf8, true}},
       {"byte order mark with LF",
        bom + "a\n",
        detect,
@@ -78,6 +79,26 @@ TEST(TextFormatTest, DetectsLineEndsAndEncodingFromTheFirstBlock) {
   };
   for (const DetectionCase& c : cases) {
     EXPECT_EQ(detectFormat(c.block, c.choice), c.expected) << c.label;
+  }
+}
+
+// A typist's line may still be on its way: only one longer than a PC line
+// is judged without its line end.
+TEST(TextFormatTest, WhatWasTypedSoFarWaitsForItsLineEnd) {
+  const struct {
+    const char* label;
+    std::string block;
+    TextFormat expected;
+  } cases[] = {
+      {"nothing yet", "", kPcText},
+      {"a PC line's length", std::string(255, 'a'), kPcText},
+      {"more than a PC line", std::string(256, 'a'), kUnixUtf8},
+      {"Enter", "ab\r", kPcText},
+      {"a line feed", "ab\n", kUnixUtf8},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(detectFormat(c.block, {}, FirstBlock::TypedSoFar), c.expected)
+        << c.label;
   }
 }
 

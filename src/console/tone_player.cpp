@@ -78,9 +78,12 @@ void TonePlayer::run() {
     changed_.notify_all();
 
     // Back to back, a tone starts where the last one ended, not when the
-    // player got round to it, so that a run keeps its exact length.
-    end = (inRun ? end : clock_->now()) + tone.duration;
+    // player got round to it, so that a run keeps its exact length. A run
+    // starts once its first sound has: a sink may take a while to begin
+    // (an audio device still opening), and its tones must not be cut by
+    // that.
     sink_->sound(tone.frequency, tone.duration);
+    end = (inRun ? end : clock_->now()) + tone.duration;
     Clock::Duration unsounded = soundUntil(end);
 
     lock.lock();

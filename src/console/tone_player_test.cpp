@@ -226,6 +226,8 @@ TEST(TonePlayerTest, DurationZeroStopsTheSoundingToneOnly) {
   player.playTone(1000, 0);
   clock.advance(std::chrono::milliseconds(1));
   sink.waitForSounds(2);
+  // The second tone is timed from when its sound has started.
+  clock.waitForSleeper();
   // The second tone sounds in full.
   for (int i = 0; i < 60; ++i) clock.advance(std::chrono::milliseconds(1));
   player.waitForTones();
@@ -243,6 +245,41 @@ TEST(TonePlayerTest, DurationZeroWithNothingSoundingIsIgnored) {
   player.waitForTones();
   EXPECT_EQ(sink.events(),
             (std::vector<std::string>{soundOf(1000, 1), "silence"}));
+}
+
+/// Notes the clock's time at each call; the first sound takes `opening`,
+/// as a sink that still opens its audio device does.
+class SlowStartSink : public ToneSink {
+ public:
+  SlowStartSink(FakeClock* clock, Clock::Duration opening)
+      : clock_(clock), opening_(opening) {}
+  void sound(int, Clock::Duration) override {
+    if (times.empty()) clock_->advance(opening_);
+    times.push_back(clock_->now());
+  }
+  void silence(Clock::Duration) override { times.push_back(clock_->now()); }
+
+  std::vector<Clock::Duration> times;  // read after the player has ended
+
+ private:
+  FakeClock* clock_;
+  Clock::Duration opening_;
+};
+
+TEST(TonePlayerTest, ARunIsTimedFromTheMomentItsFirstSoundStarted) {
+  FakeClock clock;
+  const Clock::Duration opening = std::chrono::milliseconds(200);
+  SlowStartSink sink(&clock, opening);
+  {
+    TonePlayer player(&clock, &sink);
+    player.playTone(1000, 1);
+    player.playTone(1500, 2);
+    player.waitForTones();
+  }
+  ASSERT_EQ(sink.times.size(), 3u);
+  EXPECT_EQ(sink.times[0], opening);
+  EXPECT_EQ(sink.times[1] - sink.times[0], toneDuration(1));
+  EXPECT_EQ(sink.times[2] - sink.times[1], toneDuration(2));
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ class ToneSink {
   /// Ends the run. `cut` is the part of the last sound that must not be
   /// heard: zero when it ended on time, more when it was stopped early.
   virtual void silence(Clock::Duration cut) = 0;
+  /// The program's first screen is up and it waits for a key: a sink may
+  /// now begin to open what takes long to open. Called once, on the
+  /// program's thread; a sink that is never told opens at its first sound.
+  virtual void prepare() {}
 };
 
 /// Sounds nothing; the player's timing still holds.

@@ -283,7 +283,7 @@ constexpr std::array kTable = {
     OptionEntry{
         .longName = "version",
         .program = OptionProgram::Both,
-        .help = "print the version and exit",
+        .help = "print the version and licence and exit",
         .apply = setFlag<&CommandLine::version>,
     },
     OptionEntry{
@@ -330,8 +330,8 @@ constexpr std::array kTable = {
         .longName = "window",
         .program = OptionProgram::Interactive,
         .help = "run in a window of its own (the default\n"
-                "when standard input and output are not a\n"
-                "terminal)",
+                "when standard input is a terminal and\n"
+                "standard output is not)",
         .apply =
             [](std::string_view, CommandLine* line) {
               line->front = FrontRequest::Window;
@@ -582,9 +582,10 @@ std::string helpText() {
       "file that replaces FILE only when every job has succeeded; with -i\n"
       "each FILE is replaced so by its own result. A failure leaves them as\n"
       "they were.\n"
-      "The batch command runs when FILE or a batch option is given or\n"
-      "standard input is a pipe or a file; otherwise the interactive program\n"
-      "runs, in the terminal or in a window of its own.\n";
+      "The batch command runs when FILE or a batch option is given, or\n"
+      "standard input is not a terminal and no front is asked for; otherwise\n"
+      "the interactive program runs, in the terminal or in a window of its\n"
+      "own.\n";
   const std::pair<OptionProgram, const char*> groups[] = {
       {OptionProgram::Batch, "Batch command:"},
       {OptionProgram::Both, "Both programs:"},
@@ -600,7 +601,7 @@ std::string helpText() {
       "\n"
       "auto detection: lf if line feeds of their own outnumber carriage "
       "returns,\n"
-      "  or if the start holds over 255 bytes and no line end, else crlf;\n"
+      "  or if the start holds no line end at all, else crlf;\n"
       "  utf-8 after a byte order mark, with lf or valid UTF-8, else cp437;\n"
       "  in a file, a start of plain ASCII leaves it to the first byte above "
       "127.\n"

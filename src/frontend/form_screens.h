@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "frontend/version.h"
+
 namespace lf {
 
 struct Console;
@@ -15,7 +17,7 @@ inline constexpr std::string_view kPayeeStreet = "12 Margin Lane";
 inline constexpr std::string_view kPayeeTown = "Paragraph Falls";
 inline constexpr std::string_view kTitle = "Linefitter III";
 inline constexpr std::string_view kFormLine = "A Text Reformatting Tool";
-inline constexpr std::string_view kVersion = "Version 3.0";
+inline constexpr std::string_view kVersion = version::kFormLine;
 inline constexpr std::string_view kInputPrompt = "Input Drive.Path.File Name?";
 inline constexpr std::string_view kOutputPrompt =
     "Output Drive.Path.File Name?";

@@ -1,10 +1,12 @@
 #include "frontend/interactive.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/clock.h"
 #include "console/console.h"
@@ -14,6 +16,7 @@
 #include "console/tone_player.h"
 #include "console/tone_sink.h"
 #include "frontend/driver.h"
+#include "frontend/front_choice.h"
 #include "frontend/interactive_devices.h"
 #include "frontend/quoted_name.h"
 #include "host/host_files.h"
@@ -27,15 +30,14 @@ namespace lf {
 namespace {
 
 /// The real console pieces of the chosen front, torn down in an order that
-/// leaves no thread with a dangling pointer: the tone player (which rings
-/// the terminal's bell) first, then the front (whose key reader or frame
-/// ticker feeds the keyboard), then the terminal's modes.
+/// leaves no thread with a dangling pointer: the tone player and its sink
+/// (which ring the terminal's bell) first, then the front (whose key reader
+/// or frame ticker feeds the keyboard), then the terminal's modes.
 class RealConsole {
  public:
-  explicit RealConsole(const CommandLine& line) {
-    if (chooseFront(line.front, standardStreamsAreTerminal()) ==
-        Front::Window) {
-      window = std::make_unique<Window>(&clock, line.squarePixels);
+  RealConsole(Front front, bool squarePixels) {
+    if (front == Front::Window) {
+      window = std::make_unique<Window>(&clock, squarePixels);
     } else {
       terminal = std::make_unique<Terminal>(&clock);
     }
@@ -46,6 +48,8 @@ class RealConsole {
 
   void tearDown() {
     tones.reset();
+    // Its opening may still quiet standard error, where the reports go.
+    sink.reset();
     terminal.reset();
     window.reset();
     restoreTerminal();
@@ -64,6 +68,30 @@ class RealConsole {
   std::unique_ptr<Tones> tones;
 };
 
+/// The front's key source, which at the program's first wait for a key
+/// (the notice is then drawn) brings the screen up to date and only then
+/// tells the sound to begin opening: loaded before, SDL2 and the many
+/// libraries under it would hold up the first screen.
+class FirstScreenThenSound : public KeySource {
+ public:
+  FirstScreenThenSound(KeySource* front, ToneSink* sink)
+      : front_(front), sink_(sink) {}
+
+  void service(Keyboard* keyboard) override { front_->service(keyboard); }
+  void waitForInput(Keyboard* keyboard,
+                    std::chrono::nanoseconds limit) override {
+    if (sink_ != nullptr) {
+      front_->waitForInput(keyboard, std::chrono::nanoseconds{0});
+      std::exchange(sink_, nullptr)->prepare();
+    }
+    front_->waitForInput(keyboard, limit);
+  }
+
+ private:
+  KeySource* front_;
+  ToneSink* sink_;  // until told
+};
+
 void printToStderr(const std::string& text) {
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
 }
@@ -73,8 +101,7 @@ bool openFront(const CommandLine& line, RealConsole* real, std::string* why) {
   if (real->terminal) return real->terminal->open(why);
   if (real->window->open(why)) return true;
   if (line.front == FrontRequest::Either) {
-    *why = "a terminal on standard input and output is needed, or a window: " +
-           *why;
+    *why = std::string(kFrontNeeded) + "; the window: " + *why;
   }
   return false;
 }
@@ -102,7 +129,14 @@ FileTableSettings interactiveFileTableSettings(const CommandLine& line) {
 }
 
 int runInteractive(const CommandLine& line) {
-  RealConsole real(line);
+  const bool onTerminal = standardStreamsAreTerminal();
+  // Without either front, SDL is not even loaded: its drivers would report
+  // their own failures first.
+  if (line.front == FrontRequest::Either && !onTerminal && !displayNamed()) {
+    printToStderr(std::string("linefitter: ") + kFrontNeeded);
+    return 1;
+  }
+  RealConsole real(chooseFront(line.front, onTerminal), line.squarePixels);
   try {
     real.sink = makeSink(line, &real);
   } catch (const std::runtime_error& failure) {
@@ -120,7 +154,8 @@ int runInteractive(const CommandLine& line) {
     real.tones = std::make_unique<TonePlayer>(&real.clock, real.sink.get());
   }
   Screen screen(real.display(), real.tones.get());
-  Keyboard keyboard(real.keySource());
+  FirstScreenThenSound keys(real.keySource(), real.sink.get());
+  Keyboard keyboard(&keys);
   InteractiveDevices devices(&screen, &keyboard);
   KeyboardWait wait(&keyboard);
   // The front's threads (the key reader, the tone player, the frame ticker)

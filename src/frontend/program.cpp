@@ -1,6 +1,6 @@
 #include "frontend/program.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +9,7 @@
 #include "frontend/batch_command.h"
 #include "frontend/interactive.h"
 #include "frontend/quoted_name.h"
+#include "frontend/version_text.h"
 #include "host/terminal_signals.h"
 #include "host/wav_recorder.h"
 
@@ -24,22 +25,17 @@ int reportUsage(const UsageError& error) {
 }
 
 StandardInput currentStandardInput() {
-  struct stat status;
-  if (::fstat(0, &status) != 0) return StandardInput::Other;
-  return standardInputOf(status.st_mode);
+  return isatty(STDIN_FILENO) == 1 ? StandardInput::Terminal
+                                   : StandardInput::NotTerminal;
 }
 
 }  // namespace
 
-StandardInput standardInputOf(mode_t mode) {
-  return S_ISFIFO(mode) || S_ISREG(mode) ? StandardInput::PipeOrFile
-                                         : StandardInput::Other;
-}
-
 std::variant<ProgramChoice, UsageError> chooseProgram(const CommandLine& line,
                                                       StandardInput input) {
   const bool batch = !line.names.empty() || !line.batchOption.empty() ||
-                     input == StandardInput::PipeOrFile;
+                     (input == StandardInput::NotTerminal &&
+                      line.front == FrontRequest::Either);
   if (!batch) return ProgramChoice::Interactive;
   if (!line.interactiveOption.empty()) {
     return UsageError{"--" + line.interactiveOption +
@@ -61,7 +57,7 @@ int runProgram(int argc, char** argv) {
     return 0;
   }
   if (line.version) {
-    std::fputs("linefitter 3.0\n", stdout);
+    std::fputs(versionText().c_str(), stdout);
     return 0;
   }
   auto choice = chooseProgram(line, currentStandardInput());

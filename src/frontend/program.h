@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <variant>
 
 #include "frontend/command_line.h"
@@ -10,20 +8,18 @@ namespace lf {
 
 /// What standard input is, as far as the choice of program goes.
 enum class StandardInput {
-  /// A pipe or a regular file: text for the batch command.
-  PipeOrFile,
-  /// A terminal, a device, or nothing that can be told.
-  Other,
+  /// A terminal: someone may type at the form.
+  Terminal,
+  /// A pipe, a file, a device or nothing: text for the batch command.
+  NotTerminal,
 };
-
-/// The kind of a standard input whose file mode (st_mode) is `mode`.
-StandardInput standardInputOf(mode_t mode);
 
 enum class ProgramChoice { Batch, Interactive };
 
 /// The batch command when `line` names an INPUT or holds a batch option, or
-/// standard input is a pipe or a file; the interactive program otherwise.
-/// An option of the interactive program does not go with a batch run.
+/// standard input is not a terminal and `line` asks for no front (as fmt
+/// reads `< /dev/null`); the interactive program otherwise. An option of
+/// the interactive program does not go with a batch run.
 std::variant<ProgramChoice, UsageError> chooseProgram(const CommandLine& line,
                                                       StandardInput input);
 

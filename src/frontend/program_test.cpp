@@ -1,19 +1,9 @@
 #include "frontend/program.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace lf {
 namespace {
-
-TEST(StandardInputTest, PipesAndRegularFilesAreText) {
-  EXPECT_EQ(standardInputOf(S_IFIFO | 0600), StandardInput::PipeOrFile);
-  EXPECT_EQ(standardInputOf(S_IFREG | 0644), StandardInput::PipeOrFile);
-  for (mode_t other : {mode_t{S_IFCHR}, mode_t{S_IFSOCK}, mode_t{S_IFDIR},
-                       mode_t{S_IFBLK}, mode_t{0}}) {
-    EXPECT_EQ(standardInputOf(other | 0600), StandardInput::Other) << other;
-  }
-}
 
 struct ChoiceCase {
   const char* name;
@@ -40,8 +30,9 @@ TEST_P(ChooseProgramTest, PicksTheProgram) {
   EXPECT_EQ(std::get<ProgramChoice>(choice), c.choice);
 }
 
-constexpr StandardInput kTerminal = StandardInput::Other;
-constexpr StandardInput kPipe = StandardInput::PipeOrFile;
+constexpr StandardInput kTerminal = StandardInput::Terminal;
+// A pipe, a file or a device such as /dev/null.
+constexpr StandardInput kPipe = StandardInput::NotTerminal;
 constexpr ProgramChoice kBatch = ProgramChoice::Batch;
 constexpr ProgramChoice kInteractive = ProgramChoice::Interactive;
 
@@ -50,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChoiceCase{"NothingOnATerminal", {}, kTerminal, kInteractive, ""},
         ChoiceCase{"NothingOnAPipe", {}, kPipe, kBatch, ""},
+        ChoiceCase{"WindowOnAPipe", {"--window"}, kPipe, kInteractive, ""},
+        ChoiceCase{"TerminalOnAPipe", {"--terminal"}, kPipe, kInteractive, ""},
+        ChoiceCase{"WindowWithInput",
+                   {"--window", "in.txt"},
+                   kPipe,
+                   kBatch,
+                   "--window is an option of the interactive program, not of "
+                   "the batch command"},
         ChoiceCase{"InteractiveOptions",
                    {"--sound=off", "--record-tones=t.wav"},
                    kTerminal,

@@ -10,7 +10,9 @@ std::unique_ptr<SdlAudio> SdlAudio::load() {
   std::string why;
   std::unique_ptr<SdlAudio> audio(new SdlAudio);
   audio->library_ = kSdl.load<SdlFunctions>(audio.get(), &why);
-  return audio->library_ ? std::move(audio) : nullptr;
+  if (!audio->library_) return nullptr;
+  audio->library_->find("SDL_TLSCleanup", &audio->tlsCleanup);
+  return audio;
 }
 
 }  // namespace lf

@@ -17,6 +17,10 @@ class SdlAudio : public SdlFunctions {
   /// one of them is missing, as where no audio could be opened.
   static std::unique_ptr<SdlAudio> load();
 
+  /// Frees what SDL keeps for the calling thread (its error text); null
+  /// before SDL 2.0.16, which frees it only on threads it made itself.
+  decltype(&SDL_TLSCleanup) tlsCleanup = nullptr;
+
  private:
   SdlAudio() = default;
 

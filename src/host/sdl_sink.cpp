@@ -40,6 +40,15 @@ class QuietStderr {
 std::unique_ptr<SdlSink> SdlSink::open() {
   std::unique_ptr<SdlAudio> sdl = SdlAudio::load();
   if (!sdl) return nullptr;
+  // The opening may run on a thread of its own, which ends after it: what
+  // SDL noted for the thread (the drivers' failures) goes with it. SDL
+  // stays mapped, so the function outlives `sdl`.
+  struct ThreadNotes {
+    decltype(SdlAudio::tlsCleanup) cleanup;
+    ~ThreadNotes() {
+      if (cleanup != nullptr) cleanup();
+    }
+  } notes{sdl->tlsCleanup};
   // The terminal owns the signals; SDL must not take them over.
   sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   QuietStderr quiet;

@@ -3,10 +3,19 @@
 #include <utility>
 
 #include "host/bell_sink.h"
+#include "host/deferred_sink.h"
 #include "host/sdl_sink.h"
 #include "host/wav_recorder.h"
 
 namespace lf {
+namespace {
+
+std::unique_ptr<ToneSink> bellOrSilence(std::function<void()> ringBell) {
+  if (!ringBell) return std::make_unique<SilentSink>();
+  return std::make_unique<BellSink>(std::move(ringBell));
+}
+
+}  // namespace
 
 std::unique_ptr<ToneSink> makeToneSink(SoundMode mode,
                                        const std::filesystem::path& recordPath,
@@ -16,13 +25,15 @@ std::unique_ptr<ToneSink> makeToneSink(SoundMode mode,
     case SoundMode::Off:
       return std::make_unique<SilentSink>();
     case SoundMode::Auto:
-      if (auto sdl = SdlSink::open()) return sdl;
-      break;
+      return std::make_unique<DeferredSink>(
+          [ringBell = std::move(ringBell)]() -> std::unique_ptr<ToneSink> {
+            if (auto sdl = SdlSink::open()) return sdl;
+            return bellOrSilence(ringBell);
+          });
     case SoundMode::Bell:
       break;
   }
-  if (!ringBell) return std::make_unique<SilentSink>();
-  return std::make_unique<BellSink>(std::move(ringBell));
+  return bellOrSilence(std::move(ringBell));
 }
 
 }  // namespace lf

@@ -12,6 +12,7 @@
 
 #include "console/tone_player.h"
 #include "host/bell_sink.h"
+#include "host/deferred_sink.h"
 #include "host/sdl_sink.h"
 #include "host/wav_recorder.h"
 #include "support/fake_console.h"
@@ -152,6 +153,13 @@ class AudioDriver {
   bool hadOld_ = false;
 };
 
+/// The sink that auto sound opened beside the program.
+ToneSink* openedBy(ToneSink* sink) {
+  auto* deferred = dynamic_cast<DeferredSink*>(sink);
+  EXPECT_NE(deferred, nullptr) << "auto sound opens beside the program";
+  return deferred != nullptr ? deferred->opened() : nullptr;
+}
+
 TEST(ToneSinkFactoryTest, ModesChooseTheirSinks) {
   int rings = 0;
   auto ring = [&] { ++rings; };
@@ -170,7 +178,7 @@ TEST(ToneSinkFactoryTest, AutoFallsBackToTheBellWithoutAnAudioDevice) {
   AudioDriver driver("no-such-driver");
   int rings = 0;
   auto sink = makeToneSink(SoundMode::Auto, {}, [&] { ++rings; });
-  ASSERT_NE(dynamic_cast<BellSink*>(sink.get()), nullptr);
+  ASSERT_NE(dynamic_cast<BellSink*>(openedBy(sink.get())), nullptr);
   sink->sound(1000, milliseconds(1));
   EXPECT_EQ(rings, 1);
 }
@@ -178,7 +186,7 @@ TEST(ToneSinkFactoryTest, AutoFallsBackToTheBellWithoutAnAudioDevice) {
 TEST(ToneSinkFactoryTest, WithoutABellTheFallbackIsSilence) {
   AudioDriver driver("no-such-driver");
   auto sink = makeToneSink(SoundMode::Auto, {}, {});
-  EXPECT_NE(dynamic_cast<SilentSink*>(sink.get()), nullptr);
+  EXPECT_NE(dynamic_cast<SilentSink*>(openedBy(sink.get())), nullptr);
   auto bell = makeToneSink(SoundMode::Bell, {}, {});
   EXPECT_NE(dynamic_cast<SilentSink*>(bell.get()), nullptr);
 }
@@ -186,7 +194,7 @@ TEST(ToneSinkFactoryTest, WithoutABellTheFallbackIsSilence) {
 TEST(SdlSinkTest, PlaysThroughTheDummyDevice) {
   AudioDriver driver("dummy");
   std::unique_ptr<ToneSink> sink = makeToneSink(SoundMode::Auto, {}, {});
-  ASSERT_NE(dynamic_cast<SdlSink*>(sink.get()), nullptr);
+  ASSERT_NE(dynamic_cast<SdlSink*>(openedBy(sink.get())), nullptr);
   FakeClock clock;
   {
     TonePlayer player(&clock, sink.get());
@@ -201,7 +209,7 @@ TEST(SdlSinkTest, PlaysThroughTheDummyDevice) {
 TEST(SdlSinkTest, TheDeviceIsOpenOnlyWhileARunSounds) {
   AudioDriver driver("dummy");
   std::unique_ptr<ToneSink> made = makeToneSink(SoundMode::Auto, {}, {});
-  auto* sink = dynamic_cast<SdlSink*>(made.get());
+  auto* sink = dynamic_cast<SdlSink*>(openedBy(made.get()));
   ASSERT_NE(sink, nullptr);
   EXPECT_FALSE(sink->deviceOpen());
   FakeClock clock;
@@ -237,7 +245,7 @@ TEST(SdlSinkTest, SdlIsLoadedOnlyWhenAudioIsOpened) {
   EXPECT_FALSE(sdlLoaded());
   AudioDriver driver("dummy");
   auto sink = makeToneSink(SoundMode::Auto, {}, {});
-  EXPECT_NE(dynamic_cast<SdlSink*>(sink.get()), nullptr);
+  EXPECT_NE(dynamic_cast<SdlSink*>(openedBy(sink.get())), nullptr);
   EXPECT_TRUE(sdlLoaded());
 }
 

@@ -40,6 +40,14 @@ bool showsNothing(const char* driver) {
 
 }  // namespace
 
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 Window::Window(Clock* clock, bool squarePixels)
     : clock_(clock), squarePixels_(squarePixels) {}
 

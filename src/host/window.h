@@ -20,6 +20,12 @@ namespace lf {
 class FrameTicker;
 class SdlVideo;
 
+/// Whether the environment names a display for the window: DISPLAY,
+/// WAYLAND_DISPLAY, or a video driver asked for by SDL_VIDEODRIVER. Without
+/// one, the window cannot open, and SDL is best not loaded at all: its
+/// drivers report their failures on standard error.
+bool displayNamed();
+
 /// The PC console in a window of its own, through SDL2: shows the screen
 /// model in the VGA text mode's pixels (WindowRenderer) and reads SDL's key
 /// presses and typed text as PC keys (WindowKeys).

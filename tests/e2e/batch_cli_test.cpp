@@ -2,6 +2,7 @@
 // file or a device, standard output and error read back after it exits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,9 +10,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/version_text.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -19,7 +22,7 @@ extern char** environ;
 namespace lf::e2e {
 namespace {
 
-enum class Stdin { Pipe, File, NullDevice };
+enum class Stdin { Pipe, File, NullDevice, Terminal };
 
 // Starts the program on `args` with `actions`; posix_spawn's result.
 int spawnWith(const posix_spawn_file_actions_t* actions,
@@ -62,6 +65,12 @@ class BatchCliTest : public testing::Test {
       ::close(pipeFds[1]);
       posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
       posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    } else if (stdinKind == Stdin::Terminal) {
+      EXPECT_EQ(::openpty(&pipeFds[1], &pipeFds[0], nullptr, nullptr, nullptr),
+                0);
+      posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+      posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+      posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     } else {
       posix_spawn_file_actions_addopen(
           &actions, 0, stdinKind == Stdin::File ? inPath.c_str() : "/dev/null",
@@ -74,12 +83,15 @@ class BatchCliTest : public testing::Test {
     pid_t pid = 0;
     const int spawned = spawnWith(&actions, args, &pid);
     posix_spawn_file_actions_destroy(&actions);
-    if (stdinKind == Stdin::Pipe) ::close(pipeFds[0]);
+    if (stdinKind == Stdin::Pipe || stdinKind == Stdin::Terminal) {
+      ::close(pipeFds[0]);
+    }
     Outcome outcome;
     EXPECT_EQ(spawned, 0);
     if (spawned != 0) return outcome;
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    if (stdinKind == Stdin::Terminal) ::close(pipeFds[1]);
     EXPECT_TRUE(WIFEXITED(status));
     outcome.status = WEXITSTATUS(status);
     outcome.out = dir.read("stdout");
@@ -172,6 +184,51 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// As fmt does, the command reads whatever standard input is when it is not
+// a terminal: here the empty input of /dev/null.
+TEST_F(BatchCliTest, NothingButADeviceOnStandardInputIsABatchJob) {
+  Outcome o = run({}, Stdin::NullDevice);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+}
+
+/// Takes the names of a display out of the environment while it lives.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (const char* name : kNames) {
+      const char* value = getenv(name);
+      saved_.push_back(value == nullptr ? std::nullopt
+                                        : std::optional<std::string>(value));
+      unsetenv(name);
+    }
+  }
+  ~NoDisplay() {
+    for (size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY",
+                                           "SDL_VIDEODRIVER"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+// Typed at a terminal with the output to a pipe (`linefitter | tee log`):
+// the form cannot go to the pipe, and without a display the window cannot
+// open; one line says so, before SDL is even loaded.
+TEST_F(BatchCliTest, WithNoTerminalOutputAndNoDisplayOneLineSaysWhatIsNeeded) {
+  NoDisplay noDisplay;
+  Outcome o = run({}, Stdin::Terminal);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "linefitter: a terminal on standard input and output, or a "
+            "display for --window, is needed\n");
+}
+
 TEST_F(BatchCliTest, BatchOptionWithADeviceOnStandardInput) {
   Outcome o = run({"-P"}, Stdin::NullDevice);
   EXPECT_EQ(o.status, 0) << o.err;
@@ -192,7 +249,7 @@ TEST_F(BatchCliTest, HelpAndVersion) {
   }
   Outcome version = run({"in.txt", "--version"}, Stdin::Pipe);
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "linefitter 3.0\n");
+  EXPECT_EQ(version.out, versionText());
 }
 
 // A batch run of ASCII text loads none of the window's or the sound's
@@ -274,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--sound is an option of the interactive program, not of "
                   "the batch command"},
         UsageCase{"RecordTonesOverAFileThatIsNoWav",
-                  {"--record-tones=notes.txt"},
+                  {"--terminal", "--record-tones=notes.txt"},
                   Stdin::NullDevice,
                   "--record-tones: notes.txt is not a WAV file; it stays as "
                   "it is"},

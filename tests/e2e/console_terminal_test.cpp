@@ -416,6 +416,9 @@ class TerminalSoundLibraryTest : public testing::TestWithParam<SoundCase> {};
 // The terminal loads SDL2 only for its audio: with the bell for the tones,
 // or none, it maps neither SDL2 nor the many libraries under it. The loader
 // lists every library it loads, into a file of its own beside the test's.
+// Audio begins to open once the notice is up and the program waits for its
+// key; the program's end waits for an opening under way, so by the main
+// form the load is sure to be listed.
 TEST_P(TerminalSoundLibraryTest, LoadsSdlOnlyForAudio) {
   const SoundCase& c = GetParam();
   test::TempDir folder;
@@ -424,6 +427,9 @@ TEST_P(TerminalSoundLibraryTest, LoadsSdlOnlyForAudio) {
   term.setEnvironment("LD_DEBUG_OUTPUT", (folder.path() / "loader").string());
   term.start(LINEFITTER_BINARY, c.args);
   ASSERT_TRUE(term.waitForText("[Press Any Key To Continue]"))
+      << term.screenText();
+  term.type(" ");
+  ASSERT_TRUE(term.waitForText("Input Drive.Path.File Name?"))
       << term.screenText();
   term.sendSignal(SIGTERM);
   ASSERT_TRUE(term.waitForExit());

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "full_screen_requests.h"
 #include "host/window_renderer.h"
@@ -301,8 +304,27 @@ TEST_F(WindowTest, TheBellModeSoundsThroughAudio) {
   EXPECT_GT(std::filesystem::file_size(audio), 0u);
 }
 
-TEST_F(WindowTest, WithoutATerminalTheWindowOpensAndClosingItEndsAsAHangup) {
-  start({});
+/// The arguments that the desktop entry's Exec line gives the program.
+std::vector<std::string> desktopEntryArguments() {
+  std::ifstream entry(std::filesystem::path(LINEFITTER_SOURCE_DIR) / "docs" /
+                      "linefitter.desktop");
+  std::string line;
+  while (std::getline(entry, line)) {
+    if (!line.starts_with("Exec=linefitter")) continue;
+    std::istringstream words(line.substr(line.find(' ') + 1));
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+    return args;
+  }
+  ADD_FAILURE() << "no Exec line starts the program";
+  return {};
+}
+
+// Started from a desktop menu, with no terminal at all: standard input is
+// not one, so the entry must ask for the window, or a batch job would read
+// the empty input.
+TEST_F(WindowTest, TheDesktopEntryOpensTheWindowAndClosingItEndsAsAHangup) {
+  start(desktopEntryArguments());
   ASSERT_TRUE(session->closeWindow());
   EXPECT_EQ(session->exitStatus(), 129) << session->errors();
 }
