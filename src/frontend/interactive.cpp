@@ -101,7 +101,10 @@ bool openFront(const CommandLine& line, RealConsole* real, std::string* why) {
   if (real->terminal) return real->terminal->open(why);
   if (real->window->open(why)) return true;
   if (line.front == FrontRequest::Either) {
-    *why = std::string(kFrontNeeded) + "; the window: " + *why;
+    std::string said = kFrontNeeded;
+    said += "; the window: ";
+    said += *why;
+    *why = std::move(said);
   }
   return false;
 }
@@ -133,7 +136,9 @@ int runInteractive(const CommandLine& line) {
   // Without either front, SDL is not even loaded: its drivers would report
   // their own failures first.
   if (line.front == FrontRequest::Either && !onTerminal && !displayNamed()) {
-    printToStderr(std::string("linefitter: ") + kFrontNeeded);
+    std::string said = "linefitter: ";
+    said += kFrontNeeded;
+    printToStderr(said);
     return 1;
   }
   RealConsole real(chooseFront(line.front, onTerminal), line.squarePixels);
