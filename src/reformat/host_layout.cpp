@@ -159,7 +159,7 @@ void HostLayout::line(std::string_view text, bool first) {
 
 void HostLayout::takeLine(std::string_view line, PieceEnd end) {
   if (takenByBlock(line, end)) return;
-  const ShapeRules rules{settings_.host.prefix, inBlockComment_};
+  const ShapeRules rules{settings_.host.prefix, inBlockComment_, utf8_};
   const LineShape shape = shapeOf(line, rules);
   // A first piece of nothing but a prefix and blanks says nothing of its
   // line yet: it waits for the piece that brings text.

@@ -158,7 +158,9 @@ TEST(HostLayoutPiecesTest, ALineLeftAloneLongerThanABlockStaysWhole) {
   EXPECT_EQ(run.output, row + "\ntext\n");
 }
 
-// Code page 437 text keeps its accented letters at the ends of its lines.
+// Code page 437 text keeps its accented letters at the ends of its lines,
+// and the bytes of a Unicode space in UTF-8, which are letters there
+// ("\xC2\xA0" is "┬á").
 TEST(HostLayoutEncodingTest, PcBytesLoseNothing) {
   FormatChoice format;
   format.lineEnds = LineEnds::Unix;
@@ -166,6 +168,9 @@ TEST(HostLayoutEncodingTest, PcBytesLoseNothing) {
   const test::LayoutRun run = test::runLayout("Caf\x82 \x82l\x8Ave \x81ber\n",
                                               test::hostSettings(6), format);
   EXPECT_EQ(run.output, "Caf\x82\n\x82l\x8Ave\n\x81ber\n");
+  const std::string spaces = "caf\xC2\xA0\n> ab\xE3\x80\x80\n";
+  EXPECT_EQ(test::runLayout(spaces, test::hostSettings(40), format).output,
+            spaces);
 }
 
 struct ChoiceCase {

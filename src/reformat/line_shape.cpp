@@ -176,7 +176,8 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
     shape.indent = line.substr(0, lead);
     shape.fenceChar = rest[0];
     shape.fenceLength = fence;
-    shape.text = rest.substr(0, rest.size() - trailingWhiteSpace(rest, true));
+    shape.text =
+        rest.substr(0, rest.size() - trailingWhiteSpace(rest, rules.utf8));
     return shape;
   } else if (rules.inBlockComment && rest.starts_with("*/")) {
     shape.kind = LineKind::Verbatim;
@@ -202,7 +203,7 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
   shape.indent = rest.substr(0, inner);
   shape.indentColumns = blankColumns(line.substr(0, keyLength + inner), 0);
   rest.remove_prefix(inner);
-  rest.remove_suffix(trailingWhiteSpace(rest, true));
+  rest.remove_suffix(trailingWhiteSpace(rest, rules.utf8));
   shape.text = rest;
   shape.heading = shape.heading && inner > 0 && !rest.empty();
   if (rules.inBlockComment) {
