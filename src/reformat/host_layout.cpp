@@ -390,7 +390,11 @@ void HostLayout::endParagraph() {
   if (!open_) return;
   if (!filling_) startFill();
   fill_->finish();
-  lastColumns_ = restColumns_;
+  // An indented code block carries no key: after a paragraph under one (a
+  // heading, a quote) it is measured from where the key stands.
+  lastColumns_ = key_.empty()
+                     ? restColumns_
+                     : blankColumns(key_.substr(0, leadingBlanks(key_)), 0);
   open_ = false;
   filling_ = false;
 }
