@@ -257,14 +257,16 @@ class DocumentMaker {
     doc_ += '\n';
   }
 
-  // A heading, a paragraph and, now that the document is Markdown, an
+  // A heading, maybe a paragraph and, now that the document is Markdown, an
   // indented code block after a blank line.
   void headingAndCode() {
     doc_ += chance(50) ? "# " : "## ";
     doc_ += plainWord();
     doc_ += "\n\n";
-    paragraph("", "");
-    doc_ += "\n";
+    if (chance(50)) {
+      paragraph("", "");
+      doc_ += "\n";
+    }
     static constexpr std::array<std::string_view, 5> kCode = {
         "    $ make", "    $ make   install", "\tcode  with\tgaps",
         "        deeper   still", "    x"};
