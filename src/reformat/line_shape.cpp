@@ -1,5 +1,6 @@
 #include "reformat/line_shape.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/unicode_properties.h"
@@ -245,7 +246,16 @@ bool mayContinueWith(std::string_view rest) {
   // A word of one punctuation character repeated would be a rule if it
   // stood alone on its line.
   const size_t word = std::min(rest.find_first_of(" \t"), rest.size());
-  return !isRule(rest.substr(0, word));
+  if (isRule(rest.substr(0, word))) return false;
+  // The line may also end inside the word, where a wide character follows
+  // without a blank ("#中文"): what comes before that must not read as
+  // such a start on its own either.
+  const size_t ascii = static_cast<size_t>(
+      std::find_if(
+          rest.begin(), rest.begin() + static_cast<ptrdiff_t>(word),
+          [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+      rest.begin());
+  return ascii == 0 || ascii == word || mayContinueWith(rest.substr(0, ascii));
 }
 
 bool endsSentence(std::string_view word) {
