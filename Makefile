@@ -43,7 +43,7 @@ bench: build
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
 FUZZ_TARGETS := reader engine unicode line_breaks key_decoder file_names \
-  field_editor
+  field_editor host_layout
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS:%=%_fuzz)

@@ -11,12 +11,14 @@
 namespace lf::test {
 namespace {
 
-// The shape of `line` under the longer of its two possible keys.
-LineShape keyedShape(std::string_view line) {
-  const LineShape outside = shapeOf(line, {});
-  ShapeRules insideRules;
-  insideRules.inBlockComment = true;
-  const LineShape inside = shapeOf(line, insideRules);
+// The shape of `line` under the longer of its two possible keys, read
+// inside a C block comment or outside one.
+LineShape keyedShape(std::string_view line, bool utf8) {
+  ShapeRules rules;
+  rules.utf8 = utf8;
+  const LineShape outside = shapeOf(line, rules);
+  rules.inBlockComment = true;
+  const LineShape inside = shapeOf(line, rules);
   return inside.key.size() > outside.key.size() ? inside : outside;
 }
 
@@ -54,6 +56,33 @@ std::string around(const std::vector<std::string_view>& lines, size_t at) {
   return text;
 }
 
+// The text of `doc` without white space, keys and stars; with `standing`,
+// the lines of the input that `doc` was made of, a line of nothing but a
+// key and blanks that is not one of them counts as text.
+std::string keylessText(std::string_view doc, bool utf8,
+                        const std::unordered_set<std::string_view>* standing) {
+  std::string text;
+  ShapeRules rules;
+  rules.utf8 = utf8;
+  for (std::string_view line : linesOf(doc)) {
+    const LineShape shape = shapeOf(line, rules);
+    const bool cut =
+        standing != nullptr && shape.kind == LineKind::Blank &&
+        line.find_first_not_of(" \t", shape.key.size()) == std::string::npos &&
+        !standing->contains(line);
+    const std::string_view rest = line.substr(cut ? 0 : shape.key.size());
+    size_t at = 0;
+    while (at < rest.size()) {
+      size_t size = 1;
+      if (!isWhiteSpace(rest, at, utf8, &size) && rest[at] != '*') {
+        text.append(rest, at, size);
+      }
+      at += size;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -68,17 +97,15 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 std::string textWithoutKeys(std::string_view doc, bool utf8) {
-  std::string text;
-  for (std::string_view line : linesOf(doc)) {
-    const std::string_view rest = line.substr(keyedShape(line).key.size());
-    size_t at = 0;
-    while (at < rest.size()) {
-      size_t size = 1;
-      if (!isWhiteSpace(rest, at, utf8, &size)) text.append(rest, at, size);
-      at += size;
-    }
-  }
-  return text;
+  return keylessText(doc, utf8, nullptr);
+}
+
+std::string writtenTextWithoutKeys(std::string_view input,
+                                   std::string_view output, bool utf8) {
+  const std::vector<std::string_view> inputLines = linesOf(input);
+  const std::unordered_set<std::string_view> standing(inputLines.begin(),
+                                                      inputLines.end());
+  return keylessText(output, utf8, &standing);
 }
 
 size_t lineColumns(std::string_view line, bool utf8) {
@@ -101,7 +128,9 @@ std::optional<std::string> overWideLine(std::string_view input,
                                                       inputLines.end());
   for (std::string_view line : linesOf(output)) {
     if (lineColumns(line, utf8) <= width || standing.contains(line)) continue;
-    if (!oneWordAndTail(keyedShape(line).text)) return std::string(line);
+    if (!oneWordAndTail(keyedShape(line, utf8).text)) {
+      return std::string(line);
+    }
   }
   return std::nullopt;
 }

@@ -13,11 +13,19 @@ namespace lf::test {
 std::vector<std::string_view> linesOf(std::string_view text);
 
 /// The text of `doc` as the host layout must keep it: every line without
-/// its quote or comment key (read inside or outside a C block comment,
-/// whichever key is longer, since a key may repeat on new lines or vanish
-/// on joined ones) and without white space (ASCII blanks and controls, and
-/// in UTF-8 the Unicode White_Space characters).
+/// its quote or comment key (shapeOf(line, {}).key: a key may repeat on
+/// new lines or vanish on joined ones) and without white space (ASCII
+/// blanks and controls, and in UTF-8 the Unicode White_Space characters).
+/// Stars are left out too: whether " * " is a C block comment's key, which
+/// repeats, or text depends on lines far before.
 std::string textWithoutKeys(std::string_view doc, bool utf8);
+
+/// textWithoutKeys of `output`, a run's output over `input`, except that
+/// a line of nothing but a key that does not stand in the input counts as
+/// text: a fill still cuts a paragraph's first line so in front of a wide
+/// character (" *" of " *中文" at a narrow width).
+std::string writtenTextWithoutKeys(std::string_view input,
+                                   std::string_view output, bool utf8);
 
 /// Display columns of `line`: a tab reaches the next multiple of 8, the
 /// rest counts by Utf8Rules::columns in UTF-8 and one a byte otherwise.
