@@ -11,8 +11,6 @@
 
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace lf::e2e {
 namespace {
 
@@ -56,14 +54,9 @@ class BatchCliTest : public testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> strings = args;
-    strings.insert(strings.begin(), LINEFITTER_BINARY);
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LINEFITTER_BINARY, &actions, nullptr,
-                                    argv.data(), environ);
+    const int spawned =
+        test::spawnProgram(&pid, LINEFITTER_BINARY, args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     if (stdinKind == Stdin::Pipe) ::close(pipeFds[0]);
     Outcome outcome;
