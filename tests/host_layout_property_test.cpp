@@ -7,7 +7,9 @@
 // two or more blanks between words that do not follow a sentence's end,
 // and a paragraph of one output line followed directly by a line at its
 // indentation or less under the same key; and no prefix is wider than the
-// narrowest width.
+// narrowest width. A word that ends as a sentence does ("2019.") is always
+// followed by two blanks: a break after it with one, which a second run
+// joins with two, may move the optimal fill's breaks.
 #include <gtest/gtest.h>
 
 #include <array>
