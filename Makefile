@@ -77,7 +77,7 @@ bench: build
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
 FUZZ_TARGETS := reader engine unicode line_breaks key_decoder file_names \
-  field_editor batch
+  field_editor batch host_layout
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS:%=%_fuzz)

@@ -157,7 +157,7 @@ void HostLayout::line(std::string_view text, bool first) {
 
 void HostLayout::takeLine(std::string_view line, PieceEnd end) {
   if ((fenceChar_ != '\0' || inCode_) && takenByBlock(line, end)) return;
-  const ShapeRules rules{settings_.host.prefix, inBlockComment_};
+  const ShapeRules rules{settings_.host.prefix, inBlockComment_, utf8_};
   const LineShape shape = shapeOf(line, rules);
   // A first piece of nothing but a prefix and blanks says nothing of its
   // line yet: it waits for the piece that brings text.
@@ -397,7 +397,11 @@ void HostLayout::endParagraph() {
   if (!open_) return;
   if (!filling_) startFill();
   fill_->finish();
-  lastColumns_ = restColumns_;
+  // An indented code block carries no key: after a paragraph under one (a
+  // heading, a quote) it is measured from where the key stands.
+  lastColumns_ = key_.empty()
+                     ? restColumns_
+                     : blankColumns(key_.substr(0, leadingBlanks(key_)), 0);
   open_ = false;
   filling_ = false;
 }

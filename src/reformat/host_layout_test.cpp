@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "aaa -\nbbb\n"},
         LayoutCase{"AnEnumeratorMovesTheBreakBack", "the year 2019. was\n", 10,
                    "the\nyear 2019.\nwas\n"},
+        LayoutCase{"ABulletCutFromWideTextNeverStartsAContinuation",
+                   "xx -\xE4\xB8\xAD\xE6\x96\x87 yy\n", 2,
+                   "xx -\n\xE4\xB8\xAD\n\xE6\x96\x87\nyy\n"},
         LayoutCase{"FencedCodeLeftAlone", "```\na   b  \n\n```\ntext\n", 40,
                    "```\na   b  \n\n```\ntext\n"},
         LayoutCase{"AFenceNeverClosedHoldsToTheEnd",
@@ -80,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "# T\n\npara\n\n    code  x\n\n    more\nback to\ntext\n",
                    40,
                    "# T\n\npara\n\n    code  x\n\n    more\nback to text\n"},
+        LayoutCase{"IndentedCodeRightAfterAHeadingLeftAlone",
+                   "## Build\n\n    $ make\n    $ make install\n", 40,
+                   "## Build\n\n    $ make\n    $ make install\n"},
         LayoutCase{"IndentedTextOutsideMarkdownIsText",
                    "para\n\n    a b\n    c\n", 40, "para\n\n    a b c\n"},
         LayoutCase{"BlockCommentStarsArePrefixes",
@@ -162,7 +168,9 @@ TEST(HostLayoutPiecesTest, ALineLeftAloneLongerThanABlockStaysWhole) {
   EXPECT_EQ(run.output, row + "\ntext\n");
 }
 
-// Code page 437 text keeps its accented letters at the ends of its lines.
+// Code page 437 text keeps its accented letters at the ends of its lines,
+// and the bytes of a Unicode space in UTF-8, which are letters there
+// ("\xC2\xA0" is "┬á").
 TEST(HostLayoutEncodingTest, PcBytesLoseNothing) {
   FormatChoice format;
   format.lineEnds = LineEnds::Unix;
@@ -176,6 +184,9 @@ TEST(HostLayoutEncodingTest, PcBytesLoseNothing) {
             "Caf\x82\n\x82l\x8A"
             "ve\n\x81"
             "ber\n");
+  const std::string spaces = "caf\xC2\xA0\n> ab\xE3\x80\x80\n";
+  EXPECT_EQ(test::runLayout(spaces, test::hostSettings(40), format).output,
+            spaces);
 }
 
 struct ChoiceCase {

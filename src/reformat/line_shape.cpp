@@ -1,5 +1,6 @@
 #include "reformat/line_shape.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/unicode_properties.h"
@@ -194,7 +195,7 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
     shape.indentColumns = blankColumns(shape.indent, 0);
     shape.item = line.substr(lead, 0);
     shape.text = line.substr(lead);
-    shape.text.remove_suffix(trailingWhiteSpace(shape.text, true));
+    shape.text.remove_suffix(trailingWhiteSpace(shape.text, rules.utf8));
     return shape;
   }
   std::string_view rest = line.substr(lead);
@@ -212,7 +213,8 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
     shape.indent = line.substr(0, lead);
     shape.fenceChar = rest[0];
     shape.fenceLength = fence;
-    shape.text = rest.substr(0, rest.size() - trailingWhiteSpace(rest, true));
+    shape.text =
+        rest.substr(0, rest.size() - trailingWhiteSpace(rest, rules.utf8));
     return shape;
   } else if (rules.inBlockComment && rest.starts_with("*/")) {
     shape.kind = LineKind::Verbatim;
@@ -238,7 +240,7 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
   shape.indent = rest.substr(0, inner);
   shape.indentColumns = blankColumns(line.substr(0, keyLength + inner), 0);
   rest.remove_prefix(inner);
-  rest.remove_suffix(trailingWhiteSpace(rest, true));
+  rest.remove_suffix(trailingWhiteSpace(rest, rules.utf8));
   shape.text = rest;
   shape.heading = shape.heading && inner > 0 && !rest.empty();
   if (rules.inBlockComment) {
@@ -281,7 +283,16 @@ bool mayContinueWith(std::string_view rest) {
   // stood alone on its line.
   size_t word = 0;
   while (word < rest.size() && !isBlank(rest[word])) ++word;
-  return !isRule(rest.substr(0, word));
+  if (isRule(rest.substr(0, word))) return false;
+  // The line may also end inside the word, where a wide character follows
+  // without a blank ("#中文"): what comes before that must not read as
+  // such a start on its own either.
+  const size_t ascii = static_cast<size_t>(
+      std::find_if(
+          rest.begin(), rest.begin() + static_cast<ptrdiff_t>(word),
+          [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+      rest.begin());
+  return ascii == 0 || ascii == word || mayContinueWith(rest.substr(0, ascii));
 }
 
 bool endsSentence(std::string_view text) {

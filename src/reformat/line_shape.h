@@ -27,6 +27,10 @@ struct ShapeRules {
   std::string_view prefix;
   /// The line stands inside a C block comment, where " * " is a prefix.
   bool inBlockComment = false;
+  /// The text is UTF-8, where the Unicode White_Space characters at a
+  /// line's end are white space too; in other encodings their bytes are
+  /// letters.
+  bool utf8 = true;
 };
 
 /// One line taken apart: [key][indent][item][text][trailing white space].

@@ -168,6 +168,9 @@ TEST(LineShapeTest, ContinuationsNeverReadAsSomethingElse) {
       {"\xE2\x80\xA2 dot", false},
       {"\xE2\x80\x93 dash", false},
       {"\xE2\x80\x94 em dash", true},
+      {"#\xE4\xB8\xAD\xE6\x96\x87 hash", false},
+      {"-\xE4\xB8\xAD", false},
+      {"x\xE4\xB8\xAD", true},
   };
   for (const StartCase& c : cases) {
     EXPECT_EQ(mayContinueWith(c.rest), c.may) << c.rest;

@@ -17,8 +17,6 @@
 #include "frontend/version_text.h"
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace lf::e2e {
 namespace {
 

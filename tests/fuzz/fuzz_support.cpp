@@ -35,6 +35,17 @@ Job runJob(Engine* engine, const EngineSettings& settings, FileTable* files,
   return job;
 }
 
+Job runFreshJob(const EngineSettings& settings,
+                const FileTableSettings& tableSettings,
+                const std::string& bytes) {
+  FakeConsoleDevices devices;
+  SystemFiles hostFiles;
+  FileTable files(&devices, &hostFiles, "/", tableSettings);
+  RecordingStage stage;
+  Engine engine(&files, &stage, &stage);
+  return runJob(&engine, settings, &files, bytes, &stage);
+}
+
 EngineSettings consumeEngineSettings(FuzzedDataProvider* provider) {
   EngineSettings settings;
   settings.layout = Layout::Pc;
@@ -43,8 +54,8 @@ EngineSettings consumeEngineSettings(FuzzedDataProvider* provider) {
   return settings;
 }
 
-std::vector<std::string> textLines(const std::string& bytes,
-                                   const FileTableSettings& settings) {
+std::vector<std::string> readerLines(const std::string& bytes,
+                                     const FileTableSettings& settings) {
   FakeConsoleDevices devices;
   SystemFiles hostFiles;
   FileTable files(&devices, &hostFiles, "/", settings);
@@ -55,8 +66,17 @@ std::vector<std::string> textLines(const std::string& bytes,
   std::string line;
   while (!files.atEndOfInput(1)) {
     files.readLine(1, &line);
-    if (line.empty() || line.front() != '.') lines.push_back(line);
+    lines.push_back(line);
   }
+  return lines;
+}
+
+std::vector<std::string> textLines(const std::string& bytes,
+                                   const FileTableSettings& settings) {
+  std::vector<std::string> lines = readerLines(bytes, settings);
+  std::erase_if(lines, [](const std::string& line) {
+    return !line.empty() && line.front() == '.';
+  });
   return lines;
 }
 

@@ -83,8 +83,18 @@ struct Job {
 Job runJob(Engine* engine, const EngineSettings& settings, FileTable* files,
            const std::string& bytes, RecordingStage* stage);
 
+/// Runs one job of a fresh engine under `settings` over `bytes`, read
+/// under `tableSettings`.
+Job runFreshJob(const EngineSettings& settings,
+                const FileTableSettings& tableSettings,
+                const std::string& bytes);
+
 /// A margin from 2 to 80 and either mode, taken from the front of the data.
 EngineSettings consumeEngineSettings(FuzzedDataProvider* provider);
+
+/// The lines the reader delivers of `bytes` under `settings`.
+std::vector<std::string> readerLines(const std::string& bytes,
+                                     const FileTableSettings& settings = {});
 
 /// The lines the reader delivers of `bytes` under `settings`, dot-command
 /// lines left out.

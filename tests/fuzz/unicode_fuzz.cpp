@@ -6,7 +6,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +13,7 @@
 #include "console/text_file.h"
 #include "console/utf8_rules.h"
 #include "fuzz_support.h"
-#include "host/system_files.h"
-#include "reformat/engine.h"
 #include "reformat/engine_settings.h"
-#include "reformat/output_stage.h"
-#include "support/fake_console.h"
 
 namespace {
 
@@ -95,13 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lf::FileTableSettings tableSettings;
   tableSettings.format.lineEnds = lf::LineEnds::Unix;
   tableSettings.format.encoding = lf::Encoding::Utf8;
-  lf::FakeConsoleDevices devices;
-  lf::SystemFiles hostFiles;
-  lf::FileTable files(&devices, &hostFiles, "/", tableSettings);
-  lf::fuzz::RecordingStage stage;
-  lf::Engine engine(&files, &stage, &stage);
   const lf::fuzz::Job job =
-      lf::fuzz::runJob(&engine, settings, &files, bytes, &stage);
+      lf::fuzz::runFreshJob(settings, tableSettings, bytes);
 
   const size_t margin = static_cast<size_t>(settings.marginWidth);
   std::string written;

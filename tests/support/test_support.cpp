@@ -14,6 +14,8 @@
 #include "frontend/command_line.h"
 #include "host/wav_recorder.h"
 
+extern char** environ;
+
 namespace lf::test {
 
 int runBatch(const std::vector<std::string>& args,
@@ -63,6 +65,17 @@ uint32_t littleEndian(const std::string& bytes, size_t at, int count) {
 }
 
 }  // namespace
+
+int spawnProgram(pid_t* pid, const std::string& path,
+                 const std::vector<std::string>& args,
+                 const posix_spawn_file_actions_t* actions) {
+  std::vector<std::string> strings = args;
+  strings.insert(strings.begin(), path);
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return posix_spawn(pid, path.c_str(), actions, nullptr, argv.data(), environ);
+}
 
 TempDir::TempDir() {
   std::string pattern =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <spawn.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,13 @@ namespace lf::test {
 /// a usage error fails the test and gives 64.
 int runBatch(const std::vector<std::string>& args,
              const BatchDescriptors& descriptors);
+
+/// Starts the program at `path` with `args` after its name, the test's
+/// environment and `actions` on its descriptors; the process's id goes to
+/// `pid`. posix_spawn's result: 0, or the error that stopped the start.
+int spawnProgram(pid_t* pid, const std::string& path,
+                 const std::vector<std::string>& args,
+                 const posix_spawn_file_actions_t* actions);
 
 /// A fresh empty folder for one test, removed when the object goes.
 class TempDir {
