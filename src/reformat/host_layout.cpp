@@ -196,6 +196,17 @@ bool HostLayout::takenByBlock(std::string_view line, PieceEnd end) {
 void HostLayout::takeShaped(const LineShape& shape, std::string_view line,
                             PieceEnd end) {
   const bool afterBlank = std::exchange(afterBlank_, false);
+  // An indented code block is told by its indentation alone, whatever its
+  // lines begin with after it.
+  if (markdown_ && afterBlank && shape.kind != LineKind::Blank &&
+      blankColumns(line.substr(0, leadingBlanks(line)), 0) >=
+          lastColumns_ + 4) {
+    endParagraph();
+    inCode_ = true;
+    codeColumns_ = lastColumns_ + 4;
+    writeAsItStands(line, end);
+    return;
+  }
   switch (shape.kind) {
     case LineKind::Blank:
       endParagraph();
@@ -228,14 +239,6 @@ void HostLayout::takeShaped(const LineShape& shape, std::string_view line,
       return;
     case LineKind::Text:
       break;
-  }
-  if (markdown_ && afterBlank && shape.key.empty() &&
-      shape.indentColumns >= lastColumns_ + 4) {
-    endParagraph();
-    inCode_ = true;
-    codeColumns_ = lastColumns_ + 4;
-    writeAsItStands(line, end);
-    return;
   }
   if (shape.heading) markdown_ = true;
   if (open_ && joins(shape)) {

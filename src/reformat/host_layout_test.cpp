@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"IndentedCodeRightAfterAHeadingLeftAlone",
                    "## Build\n\n    $ make\n    $ make install\n", 40,
                    "## Build\n\n    $ make\n    $ make install\n"},
+        LayoutCase{"IndentedCodeOfQuotesAndItemsLeftAlone",
+                   "# T\n\ntext\n\n    > a quote in code\n    - an item in "
+                   "code\n",
+                   12,
+                   "# T\n\ntext\n\n    > a quote in code\n    - an item in "
+                   "code\n"},
         LayoutCase{"IndentedTextOutsideMarkdownIsText",
                    "para\n\n    a b\n    c\n", 40, "para\n\n    a b c\n"},
         LayoutCase{"BlockCommentStarsArePrefixes",
