@@ -1,6 +1,7 @@
 #include "reformat/host_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/text_file.h"
 #include "console/unicode_properties.h"
@@ -106,21 +107,52 @@ void HostLayout::reformatJob(const EngineSettings& settings) {
   }
   outLine_.reserve(static_cast<size_t>(settings.marginWidth) + 64);
   bool midLine = false;
-  std::string_view piece;
-  while (midLine || !files_->atEndOfInput(FileTable::kInputFile)) {
-    if (!midLine) progress_->countInputLine();
-    const PieceEnd end = files_->readLine(FileTable::kInputFile, &piece);
-    if (!lineStart_.empty()) {
-      joinedStart_.assign(lineStart_).append(piece);
-      lineStart_.clear();
-      takeLine(joinedStart_, end);
-    } else if (midLine) {
-      takePiece(piece, end);
-    } else {
-      takeLine(piece, end);
+  // Whole lines are taken where they lie in the reader's block, with no
+  // look at the rest of the reader's state; the position goes back to the
+  // reader before it is asked anything else, and when the job stops.
+  std::optional<ReadyLines> ready;
+  const auto resume = [&] {
+    if (ready) {
+      files_->resumeFrom(FileTable::kInputFile, *ready);
+      ready.reset();
     }
-    midLine = end != PieceEnd::Line;
+  };
+  try {
+    for (;;) {
+      if (!midLine) {
+        if (!ready) ready = files_->readyLines(FileTable::kInputFile);
+        // Taking a line cannot fail, so counting it after is the same.
+        std::string_view piece;
+        if (ready && ready->take(&piece)) {
+          progress_->countInputLine();
+          takeLine(piece, PieceEnd::Line);
+          continue;
+        }
+      }
+      resume();
+      if (!midLine && files_->atEndOfInput(FileTable::kInputFile)) break;
+      midLine = takeRead(midLine);
+    }
+  } catch (...) {
+    resume();
+    throw;
   }
+}
+
+bool HostLayout::takeRead(bool midLine) {
+  if (!midLine) progress_->countInputLine();
+  std::string_view piece;
+  const PieceEnd end = files_->readLine(FileTable::kInputFile, &piece);
+  if (!lineStart_.empty()) {
+    joinedStart_.assign(lineStart_).append(piece);
+    lineStart_.clear();
+    takeLine(joinedStart_, end);
+  } else if (midLine) {
+    takePiece(piece, end);
+  } else {
+    takeLine(piece, end);
+  }
+  return end != PieceEnd::Line;
 }
 
 void HostLayout::finishInput() { endParagraph(); }

@@ -50,6 +50,9 @@ class HostLayout : private FilledLines {
   // The fill's lines, behind the paragraph's prefix.
   void line(std::string_view text, bool first) override;
 
+  // Reads the next line or piece through the reader's slow path and takes
+  // it; tells whether its line goes on.
+  bool takeRead(bool midLine);
   // The first piece of an input line, and the later pieces of one too
   // long for a block.
   void takeLine(std::string_view line, PieceEnd end);
