@@ -28,6 +28,10 @@ size_t leadingBlanks(std::string_view text) {
 // Whether the first (last) character of `text` is East Asian wide.
 bool wideAt(std::string_view text, bool front) {
   if (text.empty()) return false;
+  // ASCII is never wide, and most text begins and ends with it.
+  if (static_cast<unsigned char>(front ? text.front() : text.back()) < 0x80) {
+    return false;
+  }
   const Utf8Unit unit = front ? unitAt(text, 0) : unitBefore(text, text.size());
   return unit.code >= 0x80 &&
          charProperties(static_cast<char32_t>(unit.code)).wide();
@@ -189,6 +193,14 @@ void HostLayout::line(std::string_view text, bool first) {
 
 void HostLayout::takeLine(std::string_view line, PieceEnd end) {
   if ((fenceChar_ != '\0' || inCode_) && takenByBlock(line, end)) return;
+  // An empty line, the commonest after text, ends the paragraph as any
+  // blank line does.
+  if (line.empty() && end == PieceEnd::Line && settings_.host.prefix.empty()) {
+    endParagraph();
+    afterBlank_ = true;
+    output_->emitEmptyLine();
+    return;
+  }
   const ShapeRules rules{settings_.host.prefix, inBlockComment_};
   const LineShape shape = shapeOf(line, rules);
   // A first piece of nothing but a prefix and blanks says nothing of its

@@ -278,7 +278,8 @@ bool mayContinueWith(std::string_view rest) {
   }
   if (markerLength(rest) > 0 || itemMarkerLength(rest) > 0) return false;
   // A word of one punctuation character repeated would be a rule if it
-  // stood alone on its line.
+  // stood alone on its line; most words differ in their first two.
+  if (rest.size() < 3 || rest[1] != rest[0]) return true;
   size_t word = 0;
   while (word < rest.size() && !isBlank(rest[word])) ++word;
   return !isRule(rest.substr(0, word));
