@@ -148,6 +148,29 @@ bool startsWithWordCharacter(std::string_view text) {
   return c >= 0xC2 && c != 0xE2 && c < 0xF5;
 }
 
+// Whether `c` may be the first byte of a fence, a comment's start or end,
+// a quote or comment prefix, a bullet or an enumerator: the characters
+// that the searches above begin with.
+bool mayStartMarkup(unsigned char c) {
+  switch (c) {
+    case '`':
+    case '~':
+    case '/':
+    case '*':
+    case '-':
+    case ';':
+    case '%':
+    case '#':
+    case '+':
+    case '(':
+    case '>':
+    case 0xE2:
+      return true;
+    default:
+      return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  }
+}
+
 }  // namespace
 
 size_t blankColumns(std::string_view blanks, size_t column) {
@@ -273,10 +296,13 @@ bool mayContinueWith(std::string_view rest) {
     default:
       break;
   }
-  if (fenceRun(rest) > 0 || rest.starts_with("/*") || rest.starts_with("*/")) {
-    return false;
+  if (mayStartMarkup(static_cast<unsigned char>(rest[0]))) {
+    if (fenceRun(rest) > 0 || rest.starts_with("/*") ||
+        rest.starts_with("*/")) {
+      return false;
+    }
+    if (markerLength(rest) > 0 || itemMarkerLength(rest) > 0) return false;
   }
-  if (markerLength(rest) > 0 || itemMarkerLength(rest) > 0) return false;
   // A word of one punctuation character repeated would be a rule if it
   // stood alone on its line; most words differ in their first two.
   if (rest.size() < 3 || rest[1] != rest[0]) return true;
