@@ -117,6 +117,7 @@ void HostLayout::reformatJob(const EngineSettings& settings) {
   std::optional<ReadyLines> ready;
   const auto resume = [&] {
     if (ready) {
+      keepHeldFirst();
       files_->resumeFrom(FileTable::kInputFile, *ready);
       ready.reset();
     }
@@ -129,6 +130,7 @@ void HostLayout::reformatJob(const EngineSettings& settings) {
         std::string_view piece;
         if (ready && ready->take(&piece)) {
           progress_->countInputLine();
+          inPlace_ = true;
           takeLine(piece, PieceEnd::Line);
           continue;
         }
@@ -147,6 +149,7 @@ bool HostLayout::takeRead(bool midLine) {
   if (!midLine) progress_->countInputLine();
   std::string_view piece;
   const PieceEnd end = files_->readLine(FileTable::kInputFile, &piece);
+  inPlace_ = false;
   if (!lineStart_.empty()) {
     joinedStart_.assign(lineStart_).append(piece);
     lineStart_.clear();
@@ -166,7 +169,7 @@ void HostLayout::discardHeldText() {
   lineStart_.clear();
   open_ = false;
   filling_ = false;
-  heldFirst_.clear();
+  firstText_ = {};
 }
 
 void HostLayout::reset() {
@@ -290,7 +293,9 @@ void HostLayout::takeShaped(const LineShape& shape, std::string_view line,
   }
   if (shape.closesComment) inBlockComment_ = false;
   if (end == PieceEnd::Line && !filling_) {
-    heldFirst_.assign(shape.text);
+    // A line that lies in the reader's block stays there.
+    firstText_ = shape.text;
+    if (!inPlace_) keepHeldFirst();
     return;
   }
   if (!filling_) startFill();
@@ -411,10 +416,16 @@ void HostLayout::joinParagraph(const LineShape& shape) {
 void HostLayout::startFill() {
   filling_ = true;
   fill_->start(fillShape());
-  if (!heldFirst_.empty()) {
-    addText(heldFirst_, true);
-    heldFirst_.clear();
+  if (!firstText_.empty()) {
+    addText(firstText_, true);
+    firstText_ = {};
   }
+}
+
+void HostLayout::keepHeldFirst() {
+  if (firstText_.empty() || firstText_.data() == heldFirst_.data()) return;
+  heldFirst_.assign(firstText_);
+  firstText_ = heldFirst_;
 }
 
 void HostLayout::addText(std::string_view text, bool newLine) {
