@@ -1,7 +1,5 @@
 #include "reformat/line_shape.h"
 
-#include <cctype>
-
 #include "console/unicode_properties.h"
 #include "console/utf8_unit.h"
 
@@ -42,12 +40,19 @@ size_t fenceRun(std::string_view text) {
   return run;
 }
 
+// ASCII's punctuation, as every locale classes it, tested without a call:
+// the line-start check asks it of many words.
+bool isAsciiPunctuation(unsigned char c) {
+  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
+         (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
 // A rule: one punctuation character three times or more, blanks between
 // them allowed, and nothing else.
 bool isRule(std::string_view text) {
   if (text.empty()) return false;
   const unsigned char c = static_cast<unsigned char>(text[0]);
-  if (c >= 0x80 || !std::ispunct(c)) return false;
+  if (!isAsciiPunctuation(c)) return false;
   size_t count = 0;
   for (char byte : text) {
     if (byte == text[0]) {
@@ -98,7 +103,7 @@ size_t enumeratorLength(std::string_view text) {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   const auto isAlnum = [](char c) {
     const unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x80 && std::isalnum(u);
+    return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z');
   };
   size_t digits = 0;
   while (digits < text.size() && digits < 10 && isDigit(text[digits])) {
