@@ -48,6 +48,15 @@ bool FillMeasure::plain(std::string_view text) const {
     found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, tabs));
     if (utf8) found = _mm_or_si128(found, bytes);
   }
+  if (size >= 16 && at < size) {
+    // The last sixteen bytes overlap the ones before rather than a loop of
+    // words.
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, tabs));
+    if (utf8) found = _mm_or_si128(found, bytes);
+    at = size;
+  }
   if (_mm_movemask_epi8(found) != 0) return false;
 #endif
   const uint64_t high = utf8 ? kHighBits : 0;

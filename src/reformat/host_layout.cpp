@@ -1,6 +1,7 @@
 #include "reformat/host_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/text_file.h"
 #include "console/unicode_properties.h"
@@ -27,6 +28,10 @@ size_t leadingBlanks(std::string_view text) {
 // Whether the first (last) character of `text` is East Asian wide.
 bool wideAt(std::string_view text, bool front) {
   if (text.empty()) return false;
+  // ASCII is never wide, and most text begins and ends with it.
+  if (static_cast<unsigned char>(front ? text.front() : text.back()) < 0x80) {
+    return false;
+  }
   const Utf8Unit unit = front ? unitAt(text, 0) : unitBefore(text, text.size());
   return unit.code >= 0x80 &&
          charProperties(static_cast<char32_t>(unit.code)).wide();
@@ -106,21 +111,55 @@ void HostLayout::reformatJob(const EngineSettings& settings) {
   }
   outLine_.reserve(static_cast<size_t>(settings.marginWidth) + 64);
   bool midLine = false;
-  std::string_view piece;
-  while (midLine || !files_->atEndOfInput(FileTable::kInputFile)) {
-    if (!midLine) progress_->countInputLine();
-    const PieceEnd end = files_->readLine(FileTable::kInputFile, &piece);
-    if (!lineStart_.empty()) {
-      joinedStart_.assign(lineStart_).append(piece);
-      lineStart_.clear();
-      takeLine(joinedStart_, end);
-    } else if (midLine) {
-      takePiece(piece, end);
-    } else {
-      takeLine(piece, end);
+  // Whole lines are taken where they lie in the reader's block, with no
+  // look at the rest of the reader's state; the position goes back to the
+  // reader before it is asked anything else, and when the job stops.
+  std::optional<ReadyLines> ready;
+  const auto resume = [&] {
+    if (ready) {
+      keepHeldFirst();
+      files_->resumeFrom(FileTable::kInputFile, *ready);
+      ready.reset();
     }
-    midLine = end != PieceEnd::Line;
+  };
+  try {
+    for (;;) {
+      if (!midLine) {
+        if (!ready) ready = files_->readyLines(FileTable::kInputFile);
+        // Taking a line cannot fail, so counting it after is the same.
+        std::string_view piece;
+        if (ready && ready->take(&piece)) {
+          progress_->countInputLine();
+          inPlace_ = true;
+          takeLine(piece, PieceEnd::Line);
+          continue;
+        }
+      }
+      resume();
+      if (!midLine && files_->atEndOfInput(FileTable::kInputFile)) break;
+      midLine = takeRead(midLine);
+    }
+  } catch (...) {
+    resume();
+    throw;
   }
+}
+
+bool HostLayout::takeRead(bool midLine) {
+  if (!midLine) progress_->countInputLine();
+  std::string_view piece;
+  const PieceEnd end = files_->readLine(FileTable::kInputFile, &piece);
+  inPlace_ = false;
+  if (!lineStart_.empty()) {
+    joinedStart_.assign(lineStart_).append(piece);
+    lineStart_.clear();
+    takeLine(joinedStart_, end);
+  } else if (midLine) {
+    takePiece(piece, end);
+  } else {
+    takeLine(piece, end);
+  }
+  return end != PieceEnd::Line;
 }
 
 void HostLayout::finishInput() { endParagraph(); }
@@ -130,7 +169,7 @@ void HostLayout::discardHeldText() {
   lineStart_.clear();
   open_ = false;
   filling_ = false;
-  heldFirst_.clear();
+  firstText_ = {};
 }
 
 void HostLayout::reset() {
@@ -157,6 +196,14 @@ void HostLayout::line(std::string_view text, bool first) {
 
 void HostLayout::takeLine(std::string_view line, PieceEnd end) {
   if ((fenceChar_ != '\0' || inCode_) && takenByBlock(line, end)) return;
+  // An empty line, the commonest after text, ends the paragraph as any
+  // blank line does.
+  if (line.empty() && end == PieceEnd::Line && settings_.host.prefix.empty()) {
+    endParagraph();
+    afterBlank_ = true;
+    output_->emitEmptyLine();
+    return;
+  }
   const ShapeRules rules{settings_.host.prefix, inBlockComment_, utf8_};
   const LineShape shape = shapeOf(line, rules);
   // A first piece of nothing but a prefix and blanks says nothing of its
@@ -249,7 +296,9 @@ void HostLayout::takeShaped(const LineShape& shape, std::string_view line,
   }
   if (shape.closesComment) inBlockComment_ = false;
   if (end == PieceEnd::Line && !filling_) {
-    heldFirst_.assign(shape.text);
+    // A line that lies in the reader's block stays there.
+    firstText_ = shape.text;
+    if (!inPlace_) keepHeldFirst();
     return;
   }
   if (!filling_) startFill();
@@ -370,10 +419,16 @@ void HostLayout::joinParagraph(const LineShape& shape) {
 void HostLayout::startFill() {
   filling_ = true;
   fill_->start(fillShape());
-  if (!heldFirst_.empty()) {
-    addText(heldFirst_, true);
-    heldFirst_.clear();
+  if (!firstText_.empty()) {
+    addText(firstText_, true);
+    firstText_ = {};
   }
+}
+
+void HostLayout::keepHeldFirst() {
+  if (firstText_.empty() || firstText_.data() == heldFirst_.data()) return;
+  heldFirst_.assign(firstText_);
+  firstText_ = heldFirst_;
 }
 
 void HostLayout::addText(std::string_view text, bool newLine) {

@@ -50,6 +50,9 @@ class HostLayout : private FilledLines {
   // The fill's lines, behind the paragraph's prefix.
   void line(std::string_view text, bool first) override;
 
+  // Reads the next line or piece through the reader's slow path and takes
+  // it; tells whether its line goes on.
+  bool takeRead(bool midLine);
   // The first piece of an input line, and the later pieces of one too
   // long for a block.
   void takeLine(std::string_view line, PieceEnd end);
@@ -67,6 +70,9 @@ class HostLayout : private FilledLines {
   // Hands the fill the paragraph's shape and the first line held for it,
   // once the later lines' indentation is known.
   void startFill();
+  // The first line held for the fill goes into storage of its own before
+  // the reader's block may change.
+  void keepHeldFirst();
   // The next segment of the paragraph's text, and what joins it to the
   // one before.
   void addText(std::string_view text, bool newLine);
@@ -101,9 +107,14 @@ class HostLayout : private FilledLines {
   size_t restColumns_ = 0;
   size_t inputLines_ = 0;
   bool item_ = false;
-  // The fill has the paragraph; before that its first line is held here.
+  // The fill has the paragraph; before that its first line's text is held
+  // in `firstText_`: in the reader's block while lines are taken where they
+  // lie there, and otherwise in `heldFirst_`.
   bool filling_ = false;
+  std::string_view firstText_;
   std::string heldFirst_;
+  // The line being taken lies in the reader's block.
+  bool inPlace_ = false;
   // The paragraph's text so far ends a sentence, or with a wide character.
   bool endsSentence_ = false;
   bool endsWide_ = false;

@@ -166,6 +166,23 @@ TEST(HostLayoutPiecesTest, AWordLongerThanABlockIsKeptWhole) {
       << run.output.substr(run.output.size() - 20);
 }
 
+TEST(HostLayoutPiecesTest, AFirstLineAtABlocksEndJoinsTheLineAfterIt) {
+  // A paragraph's first line waits for the second, which may start the
+  // reader's next block: the first line's text must outlive its block,
+  // which the next one overwrites.
+  std::string filler;
+  while (filler.size() < FileTable::kBlockSize - 30) filler += "ab\n\n";
+  for (size_t shift = 1; shift <= 40; ++shift) {
+    const std::string before = filler + std::string(shift, 'c') + "\n\n";
+    const test::LayoutRun run =
+        test::runLayout(before + "one two three\nfour five six\n\n" + filler,
+                        test::hostSettings(60));
+    EXPECT_TRUE(run.output ==
+                before + "one two three four five six\n\n" + filler)
+        << shift << ": " << run.output.substr(before.size() - 8, 60);
+  }
+}
+
 TEST(HostLayoutPiecesTest, ALineLeftAloneLongerThanABlockStaysWhole) {
   const std::string row = "| " + std::string(FileTable::kBlockSize, 'x') + " " +
                           std::string(100, 'y') + " |";

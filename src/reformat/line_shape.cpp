@@ -1,7 +1,6 @@
 #include "reformat/line_shape.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/unicode_properties.h"
 #include "console/utf8_unit.h"
@@ -43,12 +42,19 @@ size_t fenceRun(std::string_view text) {
   return run;
 }
 
+// ASCII's punctuation, as every locale classes it, tested without a call:
+// the line-start check asks it of many words.
+bool isAsciiPunctuation(unsigned char c) {
+  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
+         (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
 // A rule: one punctuation character three times or more, blanks between
 // them allowed, and nothing else.
 bool isRule(std::string_view text) {
   if (text.empty()) return false;
   const unsigned char c = static_cast<unsigned char>(text[0]);
-  if (c >= 0x80 || !std::ispunct(c)) return false;
+  if (!isAsciiPunctuation(c)) return false;
   size_t count = 0;
   for (char byte : text) {
     if (byte == text[0]) {
@@ -99,7 +105,7 @@ size_t enumeratorLength(std::string_view text) {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   const auto isAlnum = [](char c) {
     const unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x80 && std::isalnum(u);
+    return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z');
   };
   size_t digits = 0;
   while (digits < text.size() && digits < 10 && isDigit(text[digits])) {
@@ -147,6 +153,29 @@ bool startsWithWordCharacter(std::string_view text) {
     return text.size() < 2 || text[1] != ')';
   }
   return c >= 0xC2 && c != 0xE2 && c < 0xF5;
+}
+
+// Whether `c` may be the first byte of a fence, a comment's start or end,
+// a quote or comment prefix, a bullet or an enumerator: the characters
+// that the searches above begin with.
+bool mayStartMarkup(unsigned char c) {
+  switch (c) {
+    case '`':
+    case '~':
+    case '/':
+    case '*':
+    case '-':
+    case ';':
+    case '%':
+    case '#':
+    case '+':
+    case '(':
+    case '>':
+    case 0xE2:
+      return true;
+    default:
+      return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  }
 }
 
 }  // namespace
@@ -275,15 +304,20 @@ bool mayContinueWith(std::string_view rest) {
     default:
       break;
   }
-  if (fenceRun(rest) > 0 || rest.starts_with("/*") || rest.starts_with("*/")) {
-    return false;
+  if (mayStartMarkup(static_cast<unsigned char>(rest[0]))) {
+    if (fenceRun(rest) > 0 || rest.starts_with("/*") ||
+        rest.starts_with("*/")) {
+      return false;
+    }
+    if (markerLength(rest) > 0 || itemMarkerLength(rest) > 0) return false;
   }
-  if (markerLength(rest) > 0 || itemMarkerLength(rest) > 0) return false;
-  // A word of one punctuation character repeated would be a rule if it
-  // stood alone on its line.
   size_t word = 0;
   while (word < rest.size() && !isBlank(rest[word])) ++word;
-  if (isRule(rest.substr(0, word))) return false;
+  // A word of one punctuation character repeated would be a rule if it
+  // stood alone on its line; most words differ in their first two.
+  if (word >= 3 && rest[1] == rest[0] && isRule(rest.substr(0, word))) {
+    return false;
+  }
   // The line may also end inside the word, where a wide character follows
   // without a blank ("#中文"): what comes before that must not read as
   // such a start on its own either.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "reformat/word_too_long.h"
 
@@ -113,7 +114,10 @@ void OptimalFill::parse(bool flushing) {
 void OptimalFill::addPiece(size_t start, const FillPiece& piece) {
   const std::string_view text = text_;
   const int64_t gap = static_cast<int64_t>(start - lastEnd_);
-  if (gap > 0) {
+  if (gap == 1) {
+    // Mostly one blank or tab between words.
+    tabs_ += text[lastEnd_] == '\t' ? 1 : 0;
+  } else if (gap > 0) {
     tabs_ += static_cast<uint32_t>(
         std::count(text.begin() + lastEnd_, text.begin() + start, '\t'));
   }
@@ -182,13 +186,15 @@ void OptimalFill::reach(size_t to) {
   // branches but for the loop's end. The first line's start is left to the
   // loop below.
   size_t from = to;
-  {
-    const int64_t width = static_cast<int64_t>(shape_.restWidth);
-    const int64_t goal = static_cast<int64_t>(shape_.restGoal);
-    const size_t floor = first_ ? base_ + 1 : base_;
+  const int64_t width = static_cast<int64_t>(shape_.restWidth);
+  const int64_t goal = static_cast<int64_t>(shape_.restGoal);
+  const size_t floor = first_ ? base_ + 1 : base_;
+  const auto fitting = [&](auto tabsBetween) {
     for (; from > floor; --from) {
       const Unit& start = units[from - 1 - origin_];
-      if (start.tabsBefore != last.tabsThrough) break;
+      if constexpr (decltype(tabsBetween)::value) {
+        if (start.tabsBefore != last.tabsThrough) break;
+      }
       const int64_t lineWidth = last.endColumn - start.startColumn;
       if (lineWidth > width) {
         // Past the first line, with more than one unit, no earlier start
@@ -201,6 +207,13 @@ void OptimalFill::reach(size_t to) {
       best = better ? cost : best;
       bestFrom = better ? from - 1 : bestFrom;
     }
+  };
+  // The tabs before a unit only grow with its index: with none between the
+  // lowest start and this unit's end, no start needs the test.
+  if (from > floor && units[floor - origin_].tabsBefore == last.tabsThrough) {
+    fitting(std::false_type{});
+  } else {
+    fitting(std::true_type{});
   }
   // Lines with a tab, too wide, or the first: measured one by one, until
   // no earlier start can fit.
