@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string.h>
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -57,6 +61,75 @@ class Utf8Rules {
   /// cut it, or 0 when there is none. The text is taken to end where
   /// `text` ends: blanks at its end are a place to cut.
   size_t lastCut(std::string_view text);
+
+  /// No blank to cut at.
+  static constexpr size_t kNoCut = std::string_view::npos;
+  /// The last blank before `end` where findBreak may cut `text`: one whose
+  /// run of blanks the line may break after, by the same rules; kNoCut
+  /// when there is none. Places next to wide characters are not looked
+  /// for: on ASCII text this is findBreak's search. The common case, a
+  /// lone blank between ASCII letters, digits or ordinary symbols, is
+  /// decided inline from the two bytes next to it, so that a search that
+  /// runs once a line costs little more than the search for the blank.
+  static size_t lastBlankCut(std::string_view text, size_t end) {
+    if (end == 0) return kNoCut;
+    const void* blank = memrchr(text.data(), ' ', end);
+    if (blank == nullptr) return kNoCut;
+    const size_t at =
+        static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+    if (at > 0 && at + 1 < text.size() && mayPrecedeBlanks(text[at - 1]) &&
+        mayFollowBlanks(text[at + 1])) {
+      return at;
+    }
+    return lastBlankCutFrom(text, at);
+  }
+  /// Whether findBreak may cut `text` at the run of blanks [start, end),
+  /// 0 < `start` < `end` < text.size(): whether the line may break after
+  /// the run, as lastBlankCut decides it.
+  static bool breaksAfterBlanks(std::string_view text, size_t start,
+                                size_t end) {
+    return (mayPrecedeBlanks(text[start - 1]) && mayFollowBlanks(text[end])) ||
+           cutsAtBlanks(text, start, end);
+  }
+  /// Whether a byte before a run of blanks and one after it let the line
+  /// break after the run, whatever else stands around them: printable
+  /// ASCII but opening punctuation before; after, ASCII letters, digits
+  /// and the symbols that no rule keeps from starting a line after blanks
+  /// (not closing punctuation, "!", "?", the infix separators, "/", nor
+  /// opening punctuation, which stays with a quotation mark before the
+  /// blanks). False says nothing: the breaking rules must be asked.
+  static bool mayPrecedeBlanks(char before) {
+    return (kBlankNeighbours[static_cast<uint8_t>(before)] &
+            kMayPrecedeBlanks) != 0;
+  }
+  static bool mayFollowBlanks(char after) {
+    return (kBlankNeighbours[static_cast<uint8_t>(after)] & kMayFollowBlanks) !=
+           0;
+  }
+
+ private:
+  // The neighbours of blanks that mayPrecedeBlanks and mayFollowBlanks
+  // take.
+  static constexpr uint8_t kMayFollowBlanks = 1;
+  static constexpr uint8_t kMayPrecedeBlanks = 2;
+  static constexpr std::array<uint8_t, 256> kBlankNeighbours = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = '!'; c <= '~'; ++c) table[c] = kMayPrecedeBlanks;
+    for (char c : std::string_view("([{")) table[static_cast<uint8_t>(c)] = 0;
+    for (int c = '0'; c <= '9'; ++c) table[c] |= kMayFollowBlanks;
+    for (int c = 'a'; c <= 'z'; ++c) table[c] |= kMayFollowBlanks;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kMayFollowBlanks;
+    for (char c : std::string_view("\"#$%&'*+-<=>@\\^_`|~")) {
+      table[static_cast<uint8_t>(c)] |= kMayFollowBlanks;
+    }
+    return table;
+  }();
+
+  // lastBlankCut from the blank at `at` on, where its neighbours alone do
+  // not decide.
+  static size_t lastBlankCutFrom(std::string_view text, size_t at);
+  // breaksAfterBlanks where the neighbours alone do not decide.
+  static bool cutsAtBlanks(std::string_view text, size_t start, size_t end);
 };
 
 }  // namespace lf

@@ -103,6 +103,30 @@ size_t FillMeasure::advance(size_t width, std::string_view text,
 }
 
 FillPiece FillMeasure::piece(std::string_view text, size_t from) {
+  FillPiece piece = word(text, from);
+  if (rules_ == FillRules::Bytes) return piece;
+  while (piece.next > piece.end && piece.next < text.size() &&
+         !breaksAfter(text, piece)) {
+    const FillPiece more = word(text, piece.next);
+    piece.end = more.end;
+    piece.next = more.next;
+    piece.ascii = piece.ascii && more.ascii;
+  }
+  return piece;
+}
+
+bool FillMeasure::breaksAfter(std::string_view text, const FillPiece& piece) {
+  // Most runs are one blank between letters.
+  if (Utf8Rules::mayPrecedeBlanks(text[piece.end - 1]) &&
+      Utf8Rules::mayFollowBlanks(text[piece.next])) {
+    return true;
+  }
+  const std::string_view run = text.substr(piece.end, piece.next - piece.end);
+  return run.find('\t') != std::string_view::npos ||
+         Utf8Rules::breaksAfterBlanks(text, piece.end, piece.next);
+}
+
+FillPiece FillMeasure::word(std::string_view text, size_t from) {
   FillPiece piece;
   size_t end = from;
   unsigned high = 0;
