@@ -106,7 +106,8 @@ struct AsciiRules : PcRules {
     return blank;
   }
   size_t firstWordEnd(std::string_view text) { return utf8.firstWordEnd(text); }
-  static size_t lastBlank(std::string_view text, size_t end) {
+  [[gnu::always_inline]] static size_t lastBlank(std::string_view text,
+                                                 size_t end) {
     return Utf8Rules::lastBlankCut(text, end);
   }
   // Whether the blank between the bytes `before` and `after`, alone
