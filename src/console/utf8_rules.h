@@ -79,6 +79,11 @@ class Utf8Rules {
       if (blank == nullptr) return kNoCut;
       const size_t at =
           static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+      // Most blanks stand alone between words.
+      if (at > 0 && at + 1 < text.size() && mayPrecedeBlanks(text[at - 1]) &&
+          mayFollowBlanks(text[at + 1])) {
+        return at;
+      }
       size_t start = at;
       while (start > 0 && text[start - 1] == ' ') --start;
       size_t stop = at + 1;
