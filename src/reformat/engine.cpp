@@ -47,6 +47,8 @@ struct PcRules {
   static constexpr bool kOnlyBytes = true;
   // The rules of the text that is plain bytes: these.
   using Bytes = PcRules;
+  // Every blank is a place to break.
+  static constexpr bool kEveryBlank = true;
 
   // `line` without the trim characters at both ends; a line of nothing but
   // trim characters becomes empty. Plain loops: most lines stop at their
@@ -84,8 +86,6 @@ struct PcRules {
     if (blank == nullptr) return std::string_view::npos;
     return static_cast<size_t>(static_cast<const char*>(blank) - text.data());
   }
-  // Whether a blank between these two bytes is a place to break: always.
-  static constexpr bool breaksBetween(char, char) { return true; }
   static constexpr bool asBytes(std::string_view) { return true; }
   static bool take(ReadyLines& lines, std::string_view* line, bool* asBytes) {
     *asBytes = true;
@@ -99,6 +99,8 @@ struct PcRules {
 // after opening punctuation, and so on. The search for the blank is the
 // PC's, with one look at its neighbours for each cut.
 struct AsciiRules : PcRules {
+  static constexpr bool kEveryBlank = false;
+
   static std::optional<size_t> findBreak(std::string_view text,
                                          size_t scanStart) {
     const size_t blank = Utf8Rules::lastBlankCut(text, scanStart);
@@ -609,20 +611,25 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
   // The joining blank lies within the margin, so the break is the last
   // blank to break at among the line's first columns up to the margin, or
   // that one.
-  const size_t cut = width == margin ? std::string_view::npos
-                                     : Bytes::lastBlank(line, margin - head);
-  if (width > margin && cut == std::string_view::npos &&
-      !Bytes::breaksBetween(
-          carriedInPlace_.empty() ? carryLine.back() : carriedInPlace_.back(),
-          line.front())) {
-    // The break lies in the carried text, or is decided with all of it in
-    // view: the two are joined and fitted as one.
-    holdCarried();
-    joinInto(&state_.workLine, carryLine, true, line);
-    carryLine.clear();
-    Bytes bytes;
-    fitText(bytes, stage, state_.workLine, margin);
-    return;
+  size_t cut = std::string_view::npos;
+  if constexpr (!Bytes::kEveryBlank) {
+    if (width > margin) {
+      cut = Bytes::lastBlank(line, margin - head);
+      if (cut == std::string_view::npos &&
+          !Bytes::breaksBetween(carriedInPlace_.empty()
+                                    ? carryLine.back()
+                                    : carriedInPlace_.back(),
+                                line.front())) {
+        // The break lies in the carried text, or is decided with all of it
+        // in view: the two are joined and fitted as one.
+        holdCarried();
+        joinInto(&state_.workLine, carryLine, true, line);
+        carryLine.clear();
+        Bytes bytes;
+        fitText(bytes, stage, state_.workLine, margin);
+        return;
+      }
+    }
   }
   // Nothing is held while a line is handed on, which may end the job.
   const std::string_view held = releaseCarried();
@@ -630,6 +637,7 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
     emitJoined(stage, held, line);
     return;
   }
+  if constexpr (Bytes::kEveryBlank) cut = Bytes::lastBlank(line, margin - head);
   if (cut == std::string_view::npos) {
     stage.emitLine(held);
   } else {
