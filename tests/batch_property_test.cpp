@@ -1,7 +1,8 @@
 // Whole batch jobs on random documents, checked by rules of their own
 // (support/batch_check.h): ASCII and UTF-8, both kinds of line ends, every
 // sort of margin, long words kept or stopping the job, plain and marked,
-// the PC layout and the host's.
+// the PC layout and the host's. Unix text is read as UTF-8, whose rules
+// keep a blank before closing punctuation from being a break.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -100,7 +101,7 @@ TEST(BatchPropertyTest, NoWordIsLostOrChanged) {
           ::close(err);
           const std::string fault = test::batchOutputFault(
               input, dir.read("out"), status,
-              {margin, marked, keep, kind.utf8, pcLayout});
+              {margin, marked, keep, kind.utf8 || !kind.pcLineEnds, pcLayout});
           EXPECT_EQ(fault, "")
               << "utf8 " << kind.utf8 << " crlf " << kind.pcLineEnds
               << " margin " << margin << " keep " << keep << " marked "

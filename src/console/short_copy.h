@@ -19,7 +19,8 @@ inline void copyBlock(char* to, const char* from) {
 /// the C library's memcpy costs more than such a copy, and more still when
 /// a write system call just before has left its code cold.
 /// An empty range may have no address: nothing is read or written then.
-inline void copyShort(char* to, const char* from, size_t size) {
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from,
+                                             size_t size) {
   using short_copy_detail::copyBlock;
   if (size > 64) {
     std::memcpy(to, from, size);

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
@@ -130,29 +129,6 @@ bool breaksAt(std::string_view text, size_t at) {
   return isLineBreak(window(text, at + kLookAhead), at);
 }
 
-// What the bytes next to a run of blanks tell without the breaking rules:
-// the line may always break after blanks that stand between a byte that
-// may come before them and one that may come after them.
-constexpr uint8_t kMayFollowBlanks = 1;
-constexpr uint8_t kMayPrecedeBlanks = 2;
-
-// After blanks: letters, digits and the ASCII symbols that no rule keeps
-// from starting a line after blanks (not closing punctuation, "!", "?",
-// the infix separators, "/", opening punctuation after a quotation mark).
-// Before them: printable ASCII but opening punctuation.
-constexpr std::array<uint8_t, 256> kBlankNeighbours = [] {
-  std::array<uint8_t, 256> table{};
-  for (int c = '!'; c <= '~'; ++c) table[c] = kMayPrecedeBlanks;
-  for (char c : std::string_view("([{")) table[static_cast<uint8_t>(c)] = 0;
-  for (int c = '0'; c <= '9'; ++c) table[c] |= kMayFollowBlanks;
-  for (int c = 'a'; c <= 'z'; ++c) table[c] |= kMayFollowBlanks;
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kMayFollowBlanks;
-  for (char c : std::string_view("\"#$%&'*+-<=>@\\^_`|~")) {
-    table[static_cast<uint8_t>(c)] |= kMayFollowBlanks;
-  }
-  return table;
-}();
-
 // The classes that may follow blanks whatever stands before them, and
 // those that no rule keeps from coming before blanks that one of the
 // first kind follows: no opening punctuation, and nothing whose class its
@@ -191,7 +167,7 @@ bool plainBlanks(std::string_view text, size_t start, size_t end) {
   if (start == 0 || end >= text.size()) return false;
   const uint8_t next = static_cast<uint8_t>(text[end]);
   if (next < 0x80) {
-    if ((kBlankNeighbours[next] & kMayFollowBlanks) == 0) return false;
+    if (!Utf8Rules::mayFollowBlanks(text[end])) return false;
   } else if (end + 1 == text.size() ||
              !isLatinLetter(next, static_cast<uint8_t>(text[end + 1]))) {
     const Unit unit = unitAt(text, end);
@@ -203,9 +179,7 @@ bool plainBlanks(std::string_view text, size_t start, size_t end) {
     }
   }
   const uint8_t before = static_cast<uint8_t>(text[start - 1]);
-  if (before < 0x80) {
-    return (kBlankNeighbours[before] & kMayPrecedeBlanks) != 0;
-  }
+  if (before < 0x80) return Utf8Rules::mayPrecedeBlanks(text[start - 1]);
   if (start >= 2 &&
       isLatinLetter(static_cast<uint8_t>(text[start - 2]), before)) {
     return true;
@@ -230,7 +204,7 @@ Blanks blanksAround(std::string_view text, size_t at) {
 
 // No blank to cut at. Plain offsets rather than optional ones: the hot
 // path keeps them in registers.
-constexpr size_t kNoBlank = std::string_view::npos;
+constexpr size_t kNoBlank = Utf8Rules::kNoCut;
 
 // The last blank of `blanks` that is a place to cut, if any is: the line
 // may break after the run (no closing punctuation, exclamation, infix
@@ -438,6 +412,14 @@ size_t Utf8Rules::firstWordEnd(std::string_view text) {
     at += unit.size;
   }
   return blank;
+}
+
+size_t Utf8Rules::lastBlankCutFrom(std::string_view text, size_t at) {
+  return lastBlankBefore(text, at + 1);
+}
+
+bool Utf8Rules::cutsAtBlanks(std::string_view text, size_t start, size_t end) {
+  return lastCutOf(text, {start, end}) != kNoBlank;
 }
 
 size_t Utf8Rules::lastCut(std::string_view text) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string.h>
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -57,6 +61,140 @@ class Utf8Rules {
   /// cut it, or 0 when there is none. The text is taken to end where
   /// `text` ends: blanks at its end are a place to cut.
   size_t lastCut(std::string_view text);
+
+  /// No blank to cut at.
+  static constexpr size_t kNoCut = std::string_view::npos;
+  /// The last blank before `end` where findBreak may cut `text`: one whose
+  /// run of blanks the line may break after, by the same rules; kNoCut
+  /// when there is none. Places next to wide characters are not looked
+  /// for: on ASCII text this is findBreak's search. Where printable ASCII
+  /// stands on both sides of the run, the bytes next to it decide inline
+  /// (a table look at each, and at the one after an infix separator), so
+  /// that a search that runs once a line costs little more than the
+  /// search for the blank; other runs are left to the breaking rules.
+  [[gnu::always_inline]] static size_t lastBlankCut(std::string_view text,
+                                                    size_t end) {
+    while (end > 0) {
+      const void* blank = memrchr(text.data(), ' ', end);
+      if (blank == nullptr) return kNoCut;
+      const size_t at =
+          static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+      // Most blanks stand alone between words.
+      if (at > 0 && at + 1 < text.size() && mayPrecedeBlanks(text[at - 1]) &&
+          mayFollowBlanks(text[at + 1])) {
+        return at;
+      }
+      size_t start = at;
+      while (start > 0 && text[start - 1] == ' ') --start;
+      size_t stop = at + 1;
+      while (stop < text.size() && text[stop] == ' ') ++stop;
+      switch (asciiVerdict(text, start, stop)) {
+        case Verdict::Break:
+          return at;
+        case Verdict::NoBreak:
+          end = start;
+          break;
+        case Verdict::Ask:
+          return lastBlankCutFrom(text, at);
+      }
+    }
+    return kNoCut;
+  }
+  /// Whether findBreak may cut `text` at the run of blanks [start, end),
+  /// 0 < `start` < `end` < text.size(): whether the line may break after
+  /// the run, as lastBlankCut decides it.
+  static bool breaksAfterBlanks(std::string_view text, size_t start,
+                                size_t end) {
+    switch (asciiVerdict(text, start, end)) {
+      case Verdict::Break:
+        return true;
+      case Verdict::NoBreak:
+        return false;
+      case Verdict::Ask:
+        break;
+    }
+    return cutsAtBlanks(text, start, end);
+  }
+  /// Whether a byte before a run of blanks and one after it let the line
+  /// break after the run, whatever else stands around them: printable
+  /// ASCII but opening punctuation before; after, ASCII letters, digits
+  /// and the symbols that no rule keeps from starting a line after blanks
+  /// (not closing punctuation, "!", "?", the infix separators, "/", nor
+  /// opening punctuation, which stays with a quotation mark before the
+  /// blanks). False says nothing: the breaking rules must be asked.
+  static bool mayPrecedeBlanks(char before) {
+    return (kBlankNeighbours[static_cast<uint8_t>(before)] & kPrecedes) != 0;
+  }
+  static bool mayFollowBlanks(char after) {
+    return (kBlankNeighbours[static_cast<uint8_t>(after)] & kFollows) != 0;
+  }
+
+ private:
+  // What an ASCII byte next to a run of blanks tells of a break after the
+  // run (UAX #14, LB13 to LB15 and LB18, as ICU has them).
+  // After the run: it may start a line after blanks whatever stands
+  // before them; never (closing punctuation, "!", "?", "/"); only before
+  // a digit (an infix separator, which may start a number); not after a
+  // quotation mark (opening punctuation).
+  static constexpr uint8_t kFollows = 1;
+  static constexpr uint8_t kNeverFollows = 2;
+  static constexpr uint8_t kSeparates = 4;
+  static constexpr uint8_t kOpens = 8;
+  // Before the run: printable ASCII but opening punctuation, after which
+  // no line breaks (kOpens again); a quotation mark; and a digit, after
+  // an infix separator.
+  static constexpr uint8_t kPrecedes = 16;
+  static constexpr uint8_t kQuotes = 32;
+  static constexpr uint8_t kDigit = 64;
+  static constexpr std::array<uint8_t, 256> kBlankNeighbours = [] {
+    std::array<uint8_t, 256> table{};
+    const auto mark = [&](std::string_view bytes, uint8_t bits) {
+      for (char c : bytes) table[static_cast<uint8_t>(c)] |= bits;
+    };
+    for (int c = '!'; c <= '~'; ++c) table[c] = kPrecedes;
+    for (int c = '0'; c <= '9'; ++c) table[c] |= kFollows | kDigit;
+    for (int c = 'a'; c <= 'z'; ++c) table[c] |= kFollows;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kFollows;
+    mark("\"#$%&'*+-<=>@\\^_`|~", kFollows);
+    mark(")]}!?/", kNeverFollows);
+    mark(",.:;", kSeparates);
+    mark("\"'", kQuotes);
+    for (char c : std::string_view("([{"))
+      table[static_cast<uint8_t>(c)] = kOpens;
+    return table;
+  }();
+
+  enum class Verdict { Break, NoBreak, Ask };
+  // Whether the line may break after the run of blanks [start, end), as
+  // far as printable ASCII next to it tells.
+  [[gnu::always_inline]] static Verdict asciiVerdict(std::string_view text,
+                                                     size_t start, size_t end) {
+    if (start == 0 || end >= text.size()) return Verdict::Ask;
+    const uint8_t before =
+        kBlankNeighbours[static_cast<uint8_t>(text[start - 1])];
+    const uint8_t after = kBlankNeighbours[static_cast<uint8_t>(text[end])];
+    if ((before & kOpens) != 0) return Verdict::NoBreak;
+    if ((before & kPrecedes) == 0) return Verdict::Ask;
+    if ((after & kFollows) != 0) return Verdict::Break;
+    if ((after & kNeverFollows) != 0) return Verdict::NoBreak;
+    if ((after & kOpens) != 0) {
+      return (before & kQuotes) != 0 ? Verdict::NoBreak : Verdict::Break;
+    }
+    if ((after & kSeparates) != 0 && end + 1 < text.size()) {
+      const uint8_t next =
+          kBlankNeighbours[static_cast<uint8_t>(text[end + 1])];
+      if ((next & kDigit) != 0) return Verdict::Break;
+      if ((next & (kPrecedes | kOpens)) != 0 || text[end + 1] == ' ') {
+        return Verdict::NoBreak;
+      }
+    }
+    return Verdict::Ask;
+  }
+  // lastBlankCut from the blank at `at` on, where the bytes next to its
+  // run do not decide.
+  static size_t lastBlankCutFrom(std::string_view text, size_t at);
+  // breaksAfterBlanks where the bytes next to the run do not decide.
+  static bool cutsAtBlanks(std::string_view text, size_t start, size_t end);
 };
 
 }  // namespace lf

@@ -207,6 +207,38 @@ TEST(Utf8RulesTest, FindBreakOnAsciiIsTheLastBlankUpToOnePastTheMargin) {
   }
 }
 
+// The inline search of the blanks to cut at, on ASCII text with the
+// punctuation that the rules treat apart, controls and tabs: every blank
+// before every end and every run of blanks as ICU breaks after them.
+TEST(Utf8RulesTest, LastBlankCutOnAsciiAsIcu) {
+  const std::string_view alphabet =
+      "      ab5-/\t.,!?:;()[]{}\"'$%+#|\x01\x7F\f\r";
+  std::mt19937 random(23);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  IcuLineBreaks icu;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(static_cast<size_t>(round % 40), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    icu.show(text);
+    SCOPED_TRACE(testing::PrintToString(text));
+    // The blanks whose runs ICU breaks after; a run at the end is one.
+    std::vector<bool> cuts(text.size(), false);
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (text[at] != ' ') continue;
+      const size_t end = std::min(text.find_first_not_of(' ', at), text.size());
+      cuts[at] = end == text.size() || icu.isBreak(end);
+      if (at > 0 && text[at - 1] != ' ' && end < text.size()) {
+        ASSERT_EQ(Utf8Rules::breaksAfterBlanks(text, at, end), cuts[at]) << at;
+      }
+    }
+    size_t expected = Utf8Rules::kNoCut;
+    for (size_t end = 0; end <= text.size(); ++end) {
+      ASSERT_EQ(Utf8Rules::lastBlankCut(text, end), expected) << end;
+      if (end < text.size() && cuts[end]) expected = end;
+    }
+  }
+}
+
 struct BreakCase {
   const char* what;
   std::string_view text;

@@ -45,6 +45,10 @@ struct PcRules {
   static constexpr size_t kLongestPiece = FileTable::kMaxLine;
   // Every text is plain bytes to these rules.
   static constexpr bool kOnlyBytes = true;
+  // The rules of the text that is plain bytes: these.
+  using Bytes = PcRules;
+  // Every blank is a place to break.
+  static constexpr bool kEveryBlank = true;
 
   // `line` without the trim characters at both ends; a line of nothing but
   // trim characters becomes empty. Plain loops: most lines stop at their
@@ -76,11 +80,47 @@ struct PcRules {
   static size_t firstWordEnd(std::string_view text) {
     return std::min(text.find(' '), text.size());
   }
+  // The last blank before `end`, or none.
+  static size_t lastBlank(std::string_view text, size_t end) {
+    const void* blank = memrchr(text.data(), ' ', end);
+    if (blank == nullptr) return std::string_view::npos;
+    return static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+  }
   static constexpr bool asBytes(std::string_view) { return true; }
   static bool take(ReadyLines& lines, std::string_view* line, bool* asBytes) {
     *asBytes = true;
     return lines.take(line);
   }
+};
+
+// ASCII text of UTF-8: the PC's byte rules, but for the blanks to break
+// at, which are those of the Unicode rules, as in any other UTF-8 text:
+// none before closing punctuation, "!", "?" or an infix separator, none
+// after opening punctuation, and so on. The search for the blank is the
+// PC's, with one look at its neighbours for each cut.
+struct AsciiRules : PcRules {
+  static constexpr bool kEveryBlank = false;
+
+  static std::optional<size_t> findBreak(std::string_view text,
+                                         size_t scanStart) {
+    const size_t blank = Utf8Rules::lastBlankCut(text, scanStart);
+    if (blank == Utf8Rules::kNoCut) return std::nullopt;
+    return blank;
+  }
+  size_t firstWordEnd(std::string_view text) { return utf8.firstWordEnd(text); }
+  [[gnu::always_inline]] static size_t lastBlank(std::string_view text,
+                                                 size_t end) {
+    return Utf8Rules::lastBlankCut(text, end);
+  }
+  // Whether the blank between the bytes `before` and `after`, alone
+  // between them, is a place to break, as far as these two tell: false
+  // leaves it to the rules with the whole text in view.
+  static bool breaksBetween(char before, char after) {
+    return Utf8Rules::mayPrecedeBlanks(before) &&
+           Utf8Rules::mayFollowBlanks(after);
+  }
+
+  Utf8Rules utf8;
 };
 
 // UTF-8: the margin counts display columns, only white space and controls
@@ -89,6 +129,7 @@ class Utf8TextRules {
  public:
   static constexpr size_t kLongestPiece = FileTable::kBlockSize;
   static constexpr bool kOnlyBytes = false;
+  using Bytes = AsciiRules;
 
   explicit Utf8TextRules(Utf8Rules* rules) : rules_(rules) {}
 
@@ -136,7 +177,8 @@ class Utf8TextRules {
   size_t firstWordEnd(std::string_view text) {
     return rules_->firstWordEnd(text);
   }
-  // ASCII text fits the same under the PC's byte rules, and fastest so.
+  // ASCII text fits the same under the byte rules of AsciiRules, and
+  // fastest so.
   static bool asBytes(std::string_view text) {
     return Utf8Rules::allAscii(text);
   }
@@ -444,14 +486,14 @@ class Engine::PcJob {
 
   // The line fitted against the held text without joining them.
   [[gnu::always_inline]] void fitInPlace() {
-    engine_.fitJoined(stage_, piece_.text, margin_);
+    engine_.fitJoined<typename Rules::Bytes>(stage_, piece_.text, margin_);
     carryAsBytes_ = true;
   }
 
   // Fit: `text` cut into lines of the margin and its rest held.
   [[gnu::always_inline]] void fit(std::string_view text) {
     if (piece_.asBytes) {
-      PcRules bytes;
+      typename Rules::Bytes bytes;
       engine_.fitText(bytes, stage_, text, margin_);
       carryAsBytes_ = true;
     } else {
@@ -549,7 +591,7 @@ void Engine::openParagraph() {
   state_.paragraphFlag = false;
 }
 
-template <typename Stage>
+template <typename Bytes, typename Stage>
 void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
   std::string& carryLine = state_.carryLine;
   // The carried text is narrower than the margin, or it would have been
@@ -566,20 +608,39 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
     }
     return;
   }
+  // The joining blank lies within the margin, so the break is the last
+  // blank to break at among the line's first columns up to the margin, or
+  // that one.
+  size_t cut = std::string_view::npos;
+  if constexpr (!Bytes::kEveryBlank) {
+    if (width > margin) {
+      cut = Bytes::lastBlank(line, margin - head);
+      if (cut == std::string_view::npos &&
+          !Bytes::breaksBetween(carriedInPlace_.empty()
+                                    ? carryLine.back()
+                                    : carriedInPlace_.back(),
+                                line.front())) {
+        // The break lies in the carried text, or is decided with all of it
+        // in view: the two are joined and fitted as one.
+        holdCarried();
+        joinInto(&state_.workLine, carryLine, true, line);
+        carryLine.clear();
+        Bytes bytes;
+        fitText(bytes, stage, state_.workLine, margin);
+        return;
+      }
+    }
+  }
   // Nothing is held while a line is handed on, which may end the job.
   const std::string_view held = releaseCarried();
   if (width == margin) {
     emitJoined(stage, held, line);
     return;
   }
-  // The joining blank lies within the margin, so the break is the last
-  // blank among the line's first columns up to the margin, or that one.
-  const void* blank = memrchr(line.data(), ' ', margin - head);
-  if (blank == nullptr) {
+  if constexpr (Bytes::kEveryBlank) cut = Bytes::lastBlank(line, margin - head);
+  if (cut == std::string_view::npos) {
     stage.emitLine(held);
   } else {
-    const size_t cut =
-        static_cast<size_t>(static_cast<const char*>(blank) - line.data());
     emitJoined(stage, held, line.substr(0, cut));
     line.remove_prefix(cut + PcRules::leadingTrim(line.substr(cut)));
   }
@@ -589,7 +650,7 @@ void Engine::fitJoined(Stage& stage, std::string_view line, size_t margin) {
     carriedInPlace_ = line;
     return;
   }
-  PcRules bytes;
+  Bytes bytes;
   fitText(bytes, stage, line, margin);
 }
 

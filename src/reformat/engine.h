@@ -78,10 +78,10 @@ class Engine {
   template <typename Rules, typename Progress, typename Stage>
   [[gnu::noinline]] void runPc(Rules& rules, Progress& progress, Stage& stage);
   // The carried text, a blank and `line` fitted as one text under the
-  // PC's byte rules without joining them: a line across both is handed on
-  // in its two parts, and a short rest of `line` stays carried in place.
-  // Inline in the main loop, as most lines of running text take it.
-  template <typename Stage>
+  // byte rules `Bytes` without joining them: a line across both is handed
+  // on in its two parts, and a short rest of `line` stays carried in
+  // place. Inline in the main loop, as most lines of running text take it.
+  template <typename Bytes, typename Stage>
   [[gnu::always_inline]] inline void fitJoined(Stage& stage,
                                                std::string_view line,
                                                size_t margin);

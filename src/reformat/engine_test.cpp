@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -324,6 +326,17 @@ TEST_F(EngineTest, SteadyStateKeepsItsStorage) {
   EXPECT_GT(stage.emitted.size(), 1000u);
 }
 
+// PC text keeps the PC's rule: every blank is a place to break.
+TEST_F(EngineTest, PcTextBreaksAtEveryBlank) {
+  run({"voir [ la fin ]"}, 8, false);
+  EXPECT_EQ(stage.emitted, (std::vector<std::string>{"voir [", "la fin ]"}));
+  engine.reset();
+  stage.emitted.clear();
+  run({"abc def", "! ghi"}, 8, false);
+  EXPECT_EQ(stage.emitted, std::vector<std::string>{"abc def"});
+  EXPECT_EQ(state.carryLine, "! ghi");
+}
+
 }  // namespace
 }  // namespace lf
 
@@ -467,6 +480,90 @@ TEST_F(EngineHostTextTest, BlanksBetweenWideWordsSurviveTheCutsOfPieces) {
   std::string joined;
   for (const std::string& out : stage.emitted) joined += out + " ";
   EXPECT_EQ(test::wordsOf(joined), test::wordsOf(text));
+}
+
+// ASCII lines of UTF-8 text, which the engine fits by bytes, break at a
+// blank only where the Unicode rules allow: not before closing
+// punctuation, "!", "?", an infix separator or "/", not after opening
+// punctuation, nor before it after a quotation mark; in a line alone, and
+// where a line meets the text carried from the lines before.
+TEST_F(EngineHostTextTest, AsciiTextBreaksOnlyWhereTheUnicodeRulesAllow) {
+  struct Case {
+    const char* input;
+    int margin;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"voir [ la fin ]\n", 8, {"voir", "[ la", "fin ]"}},
+      {"a ( b\n", 3, {"a", "( b"}},
+      {"x ) y\n", 3, {"x )", "y"}},
+      {"He said \" ( x\n", 10, {"He said", "\" ( x"}},
+      {"1 . 5\n", 3, {"1 .", "5"}},
+      {"1 .5\n", 2, {"1", ".5"}},
+      {"a / b\n", 3, {"a /", "b"}},
+      {"Salut ? Oui !\n", 8, {"Salut ?", "Oui !"}},
+      {"abc def\n! ghi\n", 8, {"abc", "def !", "ghi"}},
+      {"abc\n( de fg\n", 6, {"abc", "( de", "fg"}},
+      {"abc de\nfg ; hi\n", 9, {"abc de", "fg ; hi"}},
+      {"( voir x\n", 4, {"( voir", "x"}},
+      {"x\n\nabcdefgh ) y\n", 8, {"x", "  ", "abcdefgh )", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    stage.emitted.clear();
+    run(c.input, c.margin, LongWords::Keep);
+    EXPECT_EQ(stage.emitted, c.lines);
+    engine.reset();
+  }
+}
+
+// Random ASCII paragraphs with punctuation break as the same paragraphs
+// with an accented letter in most lines, which takes them through the
+// rules of UTF-8 text: the byte rules of ASCII lines agree with those.
+TEST_F(EngineHostTextTest, AsciiTextBreaksAsTextWithAccentedLetters) {
+  const std::string_view tokens[] = {"(",  ")", "[", "]",  "!", "?", ".",
+                                     ",",  ":", "/", "\"", "'", "-", "5",
+                                     ".5", "{", "}", ";",  "%", "$"};
+  std::mt19937 random(29);
+  for (int round = 0; round < 300; ++round) {
+    const int margin = 4 + static_cast<int>(random() % 30);
+    std::string ascii;
+    for (int lines = 1 + static_cast<int>(random() % 12); lines > 0; --lines) {
+      for (int words = static_cast<int>(random() % 12); words > 0; --words) {
+        if (random() % 3 == 0) {
+          ascii += tokens[random() % std::size(tokens)];
+        } else {
+          ascii.append(1 + random() % 9, "abcde"[random() % 5]);
+        }
+        ascii.append(random() % 5 == 0 ? 2 : 1, ' ');
+      }
+      ascii += "\n";
+    }
+    std::string accented;
+    for (char c : ascii) accented += c == 'e' ? "\xC3\xA9" : std::string(1, c);
+    SCOPED_TRACE(testing::PrintToString(ascii) + " at " +
+                 std::to_string(margin));
+    stage.emitted.clear();
+    run(accented, margin, LongWords::Keep);
+    engine.reset();
+    std::vector<std::string> expected;
+    for (const std::string& line : stage.emitted) {
+      std::string plain;
+      for (size_t at = 0; at < line.size(); ++at) {
+        if (line.compare(at, 2, "\xC3\xA9") == 0) {
+          plain += 'e';
+          ++at;
+        } else {
+          plain += line[at];
+        }
+      }
+      expected.push_back(plain);
+    }
+    stage.emitted.clear();
+    run(ascii, margin, LongWords::Keep);
+    engine.reset();
+    ASSERT_EQ(stage.emitted, expected);
+  }
 }
 
 }  // namespace

@@ -132,6 +132,31 @@ size_t FillMeasure::advance(size_t width, std::string_view text,
 }
 
 FillPiece FillMeasure::piece(std::string_view text, size_t from) {
+  FillPiece piece = word(text, from);
+  if (rules_ == FillRules::Bytes) return piece;
+  while (piece.next > piece.end && piece.next < text.size() &&
+         !breaksAfter(text, piece)) {
+    const FillPiece more = word(text, piece.next);
+    piece.end = more.end;
+    piece.next = more.next;
+    piece.ascii = piece.ascii && more.ascii;
+  }
+  return piece;
+}
+
+bool FillMeasure::breaksAfter(std::string_view text,
+                              const FillPiece& piece) const {
+  // Most runs are one blank between letters.
+  if (Utf8Rules::mayPrecedeBlanks(text[piece.end - 1]) &&
+      Utf8Rules::mayFollowBlanks(text[piece.next])) {
+    return true;
+  }
+  const std::string_view run = text.substr(piece.end, piece.next - piece.end);
+  return run.find('\t') != std::string_view::npos ||
+         Utf8Rules::breaksAfterBlanks(text, piece.end, piece.next);
+}
+
+FillPiece FillMeasure::word(std::string_view text, size_t from) {
   FillPiece piece;
   size_t end = from;
   unsigned high = 0;
@@ -240,7 +265,11 @@ size_t FillMeasure::asciiPieces(std::string_view text, size_t from,
     const uint32_t words = ~blanks & shown & ~before;
     if (words == 0) break;
     const unsigned next = static_cast<unsigned>(std::countr_zero(words));
-    pieces[found++] = {from + end, from + next, true};
+    const FillPiece piece{from + end, from + next, true};
+    // A run of blanks that the UTF-8 rules do not break after is left to
+    // `piece`, which joins the words around it.
+    if (rules_ == FillRules::Utf8 && !breaksAfter(text, piece)) break;
+    pieces[found++] = piece;
     at = next;
   }
   return found;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -58,6 +60,8 @@ class FillMeasure {
   /// line (for the tabs).
   size_t advance(size_t width, std::string_view text, size_t column);
   /// The piece of `text` that starts at `from`, which is no blank or tab.
+  /// Under the UTF-8 rules a run of blanks that the Unicode rules do not
+  /// break after lies inside a piece; a run with a tab is always a place.
   FillPiece piece(std::string_view text, size_t from);
   /// The pieces that `piece` finds from `from` (no blank or tab) on, as
   /// long as each is ASCII and it and the blanks after it lie within the
@@ -65,10 +69,34 @@ class FillMeasure {
   /// `pieces`, and how many. Many words a call, at the cost of one.
   size_t asciiPieces(std::string_view text, size_t from, FillPiece* pieces,
                      size_t room) const;
+  /// The last blank before `end` of the plain `text` that is a place to
+  /// break, or npos: any blank under the byte rules; under the UTF-8 rules
+  /// one of a run of blanks that the Unicode rules break after (none
+  /// before closing punctuation, after opening punctuation, ...).
+  size_t lastBlank(std::string_view text, size_t end) {
+    if (rules_ == FillRules::Utf8) return Utf8Rules::lastBlankCut(text, end);
+    const void* blank = end == 0 ? nullptr : memrchr(text.data(), ' ', end);
+    if (blank == nullptr) return std::string_view::npos;
+    return static_cast<size_t>(static_cast<const char*>(blank) - text.data());
+  }
+  /// The first blank of the plain `text` that is a place to break, as
+  /// lastBlank has them, or npos.
+  size_t firstBlank(std::string_view text) {
+    if (rules_ == FillRules::Bytes) return text.find(' ');
+    const size_t end = utf8_.firstWordEnd(text);
+    return end == text.size() ? std::string_view::npos : end;
+  }
   /// The UTF-8 rules, for the places to break of a text without tabs.
   Utf8Rules& utf8() { return utf8_; }
 
  private:
+  // The piece that starts at `from` as if every run of blanks and tabs
+  // were a place to break.
+  FillPiece word(std::string_view text, size_t from);
+  // Whether the run of blanks and tabs that `piece` ends with is a place
+  // to break.
+  bool breaksAfter(std::string_view text, const FillPiece& piece) const;
+
   FillRules rules_;
   Utf8Rules utf8_;
 };

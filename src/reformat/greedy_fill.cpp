@@ -93,23 +93,21 @@ void GreedyFill::fit(bool flushing) {
 
 std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,
                                                     bool flushing) {
-  const char* text = held_.data();
   const size_t size = held_.size();
   if (size - start <= width) return std::nullopt;
+  const std::string_view rest = std::string_view(held_).substr(start);
   // A blank just past the width still ends a line that fits.
-  const void* blank = memrchr(text + start, ' ', width + 1);
+  const size_t blank = measure_.lastBlank(rest, width + 1);
   Cut cut;
-  if (blank == nullptr) {
-    const void* wordEnd = memchr(text + start, ' ', size - start);
+  if (blank == std::string_view::npos) {
+    const size_t wordEnd = measure_.firstBlank(rest);
     const size_t end =
-        wordEnd ? static_cast<size_t>(static_cast<const char*>(wordEnd) - text)
-                : size;
+        wordEnd == std::string_view::npos ? size : start + wordEnd;
     if (longWords_ == LongWords::Stop) tooLong(start, end);
-    if (wordEnd == nullptr) return std::nullopt;
+    if (wordEnd == std::string_view::npos) return std::nullopt;
     cut = plainRun(start, end);
   } else {
-    cut = plainRun(start,
-                   static_cast<size_t>(static_cast<const char*>(blank) - text));
+    cut = plainRun(start, start + blank);
   }
   if (check_ == nullptr) return cut;
   // Mostly the line's start is judged at once, and good: the next blank is
@@ -117,14 +115,13 @@ std::optional<GreedyFill::Cut> GreedyFill::plainCut(size_t start, size_t width,
   if (!flushing && !FillMeasure::hasBlank(held_, cut.next)) {
     return std::nullopt;
   }
-  if (check_(std::string_view(text + cut.next, size - cut.next))) return cut;
+  if (check_(std::string_view(held_).substr(cut.next))) return cut;
   return checked(
       cut, flushing,
       [&](const Cut& later) -> std::optional<Cut> {
-        const void* earlier = memrchr(text + start, ' ', later.end - start);
-        if (earlier == nullptr) return std::nullopt;
-        return plainRun(start, static_cast<size_t>(
-                                   static_cast<const char*>(earlier) - text));
+        const size_t earlier = measure_.lastBlank(rest, later.end - start);
+        if (earlier == std::string_view::npos) return std::nullopt;
+        return plainRun(start, start + earlier);
       },
       [&](const Cut& from) { return plainAfter(from); });
 }
@@ -217,13 +214,11 @@ GreedyFill::Cut GreedyFill::wideRun(size_t start, size_t at) const {
   return {at, at};
 }
 
-std::optional<GreedyFill::Cut> GreedyFill::plainAfter(const Cut& cut) const {
-  const void* blank =
-      memchr(held_.data() + cut.next, ' ', held_.size() - cut.next);
-  if (blank == nullptr) return std::nullopt;
-  return plainRun(
-      cut.next,
-      static_cast<size_t>(static_cast<const char*>(blank) - held_.data()));
+std::optional<GreedyFill::Cut> GreedyFill::plainAfter(const Cut& cut) {
+  const size_t blank =
+      measure_.firstBlank(std::string_view(held_).substr(cut.next));
+  if (blank == std::string_view::npos) return std::nullopt;
+  return plainRun(cut.next, cut.next + blank);
 }
 
 std::optional<GreedyFill::Cut> GreedyFill::measuredAfter(const Cut& cut) {

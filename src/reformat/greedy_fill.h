@@ -16,9 +16,9 @@ namespace lf {
 /// rest of the last line is carried in one buffer, and the next segment is
 /// joined to it; lines are handed on as views into that buffer. Text of
 /// single-column bytes without tabs is cut by a search for the last blank
-/// within the width, with no work for each word; other UTF-8 text without
-/// tabs by the Unicode rules' search for the last place within the width;
-/// text with tabs is measured piece by piece.
+/// to break at within the width, with no work for each word; other UTF-8 text
+/// without tabs by the Unicode rules' search for the last place within the
+/// width; text with tabs is measured piece by piece.
 ///
 /// `check` (may be null: every line start is good) is asked of each later
 /// line's start once the held text shows the word after the line's first:
@@ -62,7 +62,7 @@ class GreedyFill final : public ParagraphFill {
   Cut wideRun(size_t start, size_t at) const;
   // The place after the first piece of the line that `cut` starts, if the
   // held text has one.
-  std::optional<Cut> plainAfter(const Cut& cut) const;
+  std::optional<Cut> plainAfter(const Cut& cut);
   std::optional<Cut> measuredAfter(const Cut& cut);
   // `cut`, or the place `check` moves it to: one of `before` (the places
   // before it on the line, last first) or after it; nothing to wait.

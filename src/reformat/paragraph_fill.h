@@ -13,8 +13,10 @@ enum class FillRules {
   /// break only at blanks and tabs.
   Bytes,
   /// UTF-8: display columns (console/utf8_rules.h), and lines break at
-  /// blanks and tabs and wherever the Unicode line breaking rules allow a
-  /// break without one (next to an East Asian wide character).
+  /// tabs, at blanks after which the Unicode line breaking rules allow a
+  /// break (none before closing punctuation, after opening punctuation,
+  /// ...), and wherever those rules allow a break without one (next to an
+  /// East Asian wide character).
   Utf8,
 };
 
@@ -58,12 +60,12 @@ class FilledLines {
 /// Cuts the text of one paragraph at a time into lines. The paragraph's
 /// text comes in segments (its input lines, trimmed), each with the space
 /// that joins it to the one before; within a segment, every run of blanks
-/// and tabs is a place to break and stays as it is where no break is
-/// made, and the blanks and tabs at a break are dropped. No line is wider
-/// than its width unless it is one word that is: with LongWords::Stop
-/// such a word throws WordTooLong (reformat/word_too_long.h) once the text
-/// before it has been handed on in lines, and nothing of it is; with
-/// LongWords::Keep it stands on a line of its own.
+/// and tabs that the rules allow is a place to break and stays as it is
+/// where no break is made, and the blanks and tabs at a break are dropped. No
+/// line is wider than its width unless it is one word that is: with
+/// LongWords::Stop such a word throws WordTooLong (reformat/word_too_long.h)
+/// once the text before it has been handed on in lines, and nothing of it is;
+/// with LongWords::Keep it stands on a line of its own.
 class ParagraphFill {
  public:
   virtual ~ParagraphFill() = default;

@@ -37,20 +37,25 @@ bool isWhiteSpace(std::string_view text, size_t at, bool utf8, size_t* size) {
 // but the first may begin with: where the word and such a word are wider
 // than the width, the fill can only exceed it.
 // In UTF-8 the line breaking rules also keep a blank from being a break
-// before closing punctuation (LB13) and after opening punctuation (LB14).
+// before closing punctuation (LB13), after opening punctuation (LB14) and
+// between a quote and opening punctuation (LB15).
 bool oneWordAndTail(std::string_view text, bool utf8) {
   for (;;) {
     const size_t blank = text.find_last_of(" \t");
     if (blank == std::string_view::npos) return true;
     const std::string_view after = text.substr(blank + 1);
     const size_t before = text.find_last_not_of(" \t", blank);
+    const bool closes =
+        !after.empty() &&
+        std::string_view(".,;:!?)]}/").find(after[0]) != std::string_view::npos;
+    const bool opens =
+        !after.empty() &&
+        std::string_view("([{").find(after[0]) != std::string_view::npos;
+    const char last = before != std::string_view::npos ? text[before] : ' ';
     const bool glued =
-        utf8 &&
-        ((!after.empty() && std::string_view(".,;:!?)]}/").find(after[0]) !=
-                                std::string_view::npos) ||
-         (before != std::string_view::npos &&
-          std::string_view("([{").find(text[before]) !=
-              std::string_view::npos));
+        utf8 && (closes ||
+                 std::string_view("([{").find(last) != std::string_view::npos ||
+                 (opens && (last == '"' || last == '\'')));
     if (!glued && mayContinueWith(after)) return false;
     text = text.substr(0, before + 1);
   }
