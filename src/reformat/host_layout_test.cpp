@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"IndentedCodeRightAfterAHeadingLeftAlone",
                    "## Build\n\n    $ make\n    $ make install\n", 40,
                    "## Build\n\n    $ make\n    $ make install\n"},
+        LayoutCase{
+            "CodeAfterACommentsEndStandsAsItIs",
+            "/*\n * one two three four\n * five */ int x = 1;\n", 12,
+            "/*\n * one two\n * three\n * four\n * five */ int x = 1;\n"},
         LayoutCase{"IndentedCodeOfQuotesAndItemsLeftAlone",
                    "# T\n\ntext\n\n    > a quote in code\n    - an item in "
                    "code\n",

@@ -273,7 +273,14 @@ LineShape shapeOf(std::string_view line, const ShapeRules& rules) {
   shape.text = rest;
   shape.heading = shape.heading && inner > 0 && !rest.empty();
   if (rules.inBlockComment) {
-    shape.closesComment = rest.find("*/") != std::string_view::npos;
+    const size_t close = rest.find("*/");
+    shape.closesComment = close != std::string_view::npos;
+    // Code after the comment's end is no text of the comment's: the line
+    // stands as it is.
+    if (shape.closesComment && close + 2 < rest.size()) {
+      shape.kind = LineKind::Verbatim;
+      return shape;
+    }
   }
   if (rest.empty()) {
     shape.kind = LineKind::Blank;
