@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -248,22 +249,28 @@ TEST(TonePlayerTest, DurationZeroWithNothingSoundingIsIgnored) {
 }
 
 /// Notes the clock's time at each call; the first sound takes `opening`,
-/// as a sink that still opens its audio device does.
+/// as a sink that still opens its audio device does, and starts only once
+/// `release` is set, so that the test has queued what follows it.
 class SlowStartSink : public ToneSink {
  public:
   SlowStartSink(FakeClock* clock, Clock::Duration opening)
       : clock_(clock), opening_(opening) {}
   void sound(int, Clock::Duration) override {
-    if (times.empty()) clock_->advance(opening_);
+    if (times.empty()) {
+      released_.wait();
+      clock_->advance(opening_);
+    }
     times.push_back(clock_->now());
   }
   void silence(Clock::Duration) override { times.push_back(clock_->now()); }
 
   std::vector<Clock::Duration> times;  // read after the player has ended
+  std::promise<void> release;
 
  private:
   FakeClock* clock_;
   Clock::Duration opening_;
+  std::shared_future<void> released_ = release.get_future().share();
 };
 
 TEST(TonePlayerTest, ARunIsTimedFromTheMomentItsFirstSoundStarted) {
@@ -274,6 +281,7 @@ TEST(TonePlayerTest, ARunIsTimedFromTheMomentItsFirstSoundStarted) {
     TonePlayer player(&clock, &sink);
     player.playTone(1000, 1);
     player.playTone(1500, 2);
+    sink.release.set_value();
     player.waitForTones();
   }
   ASSERT_EQ(sink.times.size(), 3u);

@@ -79,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          {input, output, error});
   const std::string fault = lf::test::batchOutputFault(
       bytes, contentOf(output), status,
-      {static_cast<size_t>(margin), marked, keep, true});
+      {static_cast<size_t>(margin), marked, keep, true,
+       // The layout auto takes: the PC's for PC line ends and in marked
+       // mode, where dot-command lines go.
+       pcLineEnds || marked});
   ::close(input);
   ::close(output);
   ::close(error);

@@ -60,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lf::FakeConsoleDevices devices;
   lf::SystemFiles hostFiles;
-  lf::FileTable files(&devices, &hostFiles, "/");
+  // The PC's bytes, whose every blank is a place to break, as the check
+  // below has it; the UTF-8 rules have a target of their own.
+  lf::FileTableSettings tableSettings;
+  tableSettings.format.encoding = lf::Encoding::Cp437;
+  lf::FileTable files(&devices, &hostFiles, "/", tableSettings);
   lf::fuzz::RecordingStage stage;
   lf::Engine engine(&files, &stage, &stage);
   lf::fuzz::Job first =

@@ -5,6 +5,8 @@
 // stands in the input as it is.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,8 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(lf::test::writtenTextWithoutKeys(input, output, utf8) ==
             lf::test::textWithoutKeys(input, utf8),
         "the text but white space and keys is kept, in order");
-  check(!lf::test::overWideLine(
-            input, output, static_cast<size_t>(settings.marginWidth), utf8),
+  const std::optional<std::string> wide = lf::test::overWideLine(
+      input, output, static_cast<size_t>(settings.marginWidth), utf8);
+  if (wide) {
+    std::fprintf(stderr,
+                 "width %d, utf8 %d, line |%s|\ninput:\n%s\noutput:\n%s\n",
+                 settings.marginWidth, utf8, wide->c_str(), input.c_str(),
+                 output.c_str());
+  }
+  check(!wide,
         "no line is wider than the width unless it is one word or left alone");
   return 0;
 }

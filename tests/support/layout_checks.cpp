@@ -45,9 +45,11 @@ bool oneWordAndTail(std::string_view text, bool utf8) {
     if (blank == std::string_view::npos) return true;
     const std::string_view after = text.substr(blank + 1);
     const size_t before = text.find_last_not_of(" \t", blank);
+    // Closing punctuation (LB13), and the hard line breaks that no break
+    // comes before (LB6).
     const bool closes =
-        !after.empty() &&
-        std::string_view(".,;:!?)]}/").find(after[0]) != std::string_view::npos;
+        !after.empty() && std::string_view(".,;:!?)]}/\r\f\v").find(after[0]) !=
+                              std::string_view::npos;
     const bool opens =
         !after.empty() &&
         std::string_view("([{").find(after[0]) != std::string_view::npos;
