@@ -313,6 +313,53 @@ TEST_F(BatchCommandTest, BrokenPipeEndsQuietlyAndAFileSizeLimitIsAFailure) {
   sigaction(SIGXFSZ, &savedSize, nullptr);
 }
 
+// Text whose result at margin 60 spans several of the gathered blocks
+// that a regular file is written in, with lines of every length.
+std::string severalBlocksOfText() {
+  std::string text;
+  for (int i = 0; text.size() < 4 * FileTable::kGatheredSize; ++i) {
+    text += "paragraph " + std::to_string(i) + " holds";
+    for (int w = 0; w < i % 23; ++w) text += " word" + std::to_string(w);
+    text += "\r\n\r\n";
+  }
+  return text;
+}
+
+// Standard output that is a regular file takes the same bytes as a named
+// output; a file size limit met behind the job is reported as any failed
+// write is, and the file is cut back to the last whole line.
+TEST_F(BatchCommandTest, StandardOutputThatIsAFileIsWrittenAsANamedOutput) {
+  struct sigaction ignore {
+  }, savedSize{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &savedSize);
+  dir.write("in.txt", severalBlocksOfText());
+  BatchRun named = run({"-m", "60", path("in.txt"), "-o", path("out.txt")});
+  ASSERT_EQ(named.status, 0) << named.err;
+  const std::string whole = dir.read("out.txt");
+  BatchRun standard = run({"-m", "60", path("in.txt")});
+  EXPECT_EQ(standard.status, 0);
+  EXPECT_EQ(standard.err, "");
+  EXPECT_TRUE(standard.out == whole) << "the two outputs differ";
+
+  // Past two whole blocks, so that the limit is met by a write behind the
+  // job, and in the middle of a line.
+  const size_t limit = 2 * FileTable::kGatheredSize + 40001;
+  ASSERT_NE(whole[limit - 1], '\n');
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit lowered{limit, saved.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &lowered);
+  BatchRun full = run({"-m", "60", path("in.txt")});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &savedSize, nullptr);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "linefitter: standard output: File too large\n");
+  EXPECT_EQ(full.out.size(), whole.rfind('\n', limit - 1) + 1)
+      << "every whole line that fits, and no part of the next";
+  EXPECT_TRUE(whole.starts_with(full.out));
+}
+
 const std::string kOutputIsAnInput =
     "the output is one of the inputs (-i replaces a file with its own "
     "result)";
@@ -569,9 +616,8 @@ TEST_F(BatchCommandTest, WordLongerThanABlock) {
       << stop.err;
   EXPECT_EQ(stop.out, "ab\n");
 
-  BatchRun keep =
-      run({"--layout=pc", "--long-words=keep", path("in.txt"), "-o",
-           path("out.txt")});
+  BatchRun keep = run({"--layout=pc", "--long-words=keep", path("in.txt"), "-o",
+                       path("out.txt")});
   EXPECT_EQ(keep.status, 0) << keep.err;
   EXPECT_EQ(keep.err, "");
   EXPECT_TRUE(dir.read("out.txt") == "ab\n  \n" + word + "\ncd\n");

@@ -6,10 +6,13 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -418,6 +421,58 @@ TEST_F(BatchCliTest, SigkillInMidJobWithInPlaceLeavesTheOldFileWhole) {
                 name == "stdin")
         << name;
   }
+}
+
+// Whether the main thread of `pid` waits in a poll, as the job does for
+// more of its standard input.
+bool waitsInPoll(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  file >> number;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
+// A stopping signal while the job waits for more input leaves every line
+// finished so far in a standard output that is a regular file, though
+// they fill no block that would have been written behind the job yet.
+TEST_F(BatchCliTest, SignalInMidJobLeavesEveryFinishedLineInStandardOutput) {
+  const std::string text = paragraphs(2000);
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_LT(text.size(), static_cast<size_t>(::fcntl(ends[1], F_GETPIPE_SZ)));
+  ASSERT_EQ(::write(ends[1], text.data(), text.size()),
+            static_cast<ssize_t>(text.size()));
+  const std::string outPath = (dir.path() / "stdout").string();
+  const std::string errPath = (dir.path() / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(spawnWith(&actions, {"-m", "60"}, &pid), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Every byte taken from the pipe and the job back in its wait: all the
+  // text but what more input could still change is fitted.
+  int status = 0;
+  for (int unread = 1; unread != 0 || !waitsInPoll(pid);) {
+    ASSERT_EQ(::ioctl(ends[0], FIONREAD, &unread), 0);
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended unsignalled";
+    ::sched_yield();
+  }
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(dir.read("stderr"), "linefitter: stopped by SIGTERM\n");
+  EXPECT_TRUE(dir.read("stdout") == text) << "lines are missing";
 }
 
 // Short of descriptors at any point, a job into -o fails before its target
