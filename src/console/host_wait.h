@@ -4,6 +4,11 @@
 
 namespace lf {
 
+/// Thrown by the interactive program's wait when a key is pressed while a
+/// job waits on a host file; the key is taken, as a key that stops a
+/// running job is.
+struct KeyDuringWait {};
+
 /// How the program waits on a host file that is not ready (a pipe, a
 /// device, a serial port), so that whatever else must be able to end the
 /// wait (a key, an exit signal) is watched meanwhile. An implementation

@@ -1,9 +1,6 @@
 #include "frontend/batch_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,10 +10,11 @@
 #include "console/pc_text_losses.h"
 #include "console/run_failure.h"
 #include "console/text_file.h"
-#include "frontend/batch_signals.h"
 #include "frontend/quoted_name.h"
+#include "host/batch_signals.h"
 #include "host/host_files.h"
 #include "host/named_output.h"
+#include "host/standard_streams.h"
 #include "host/stdio_devices.h"
 #include "host/system_files.h"
 #include "reformat/engine.h"
@@ -32,17 +30,6 @@ constexpr int kFinished = 0;
 constexpr int kWordTooLong = 1;
 constexpr int kFileError = 2;
 constexpr int kUsageError = 64;
-
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // Nowhere left to report to.
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
 
 // A failure that ends the whole run, not only its input's job: the output
 // cannot be written.
@@ -179,8 +166,8 @@ class BatchRun {
     engine_.reset();
     stage_.resetCounters();
     const int status = runInput(path);
-    writeAll(descriptors_.error,
-             losses_.takeReport(displayName(FileTable::kInputFile)));
+    writeAllTo(descriptors_.error,
+               losses_.takeReport(displayName(FileTable::kInputFile)));
     return status;
   }
 
@@ -193,12 +180,12 @@ class BatchRun {
                        files_.format(FileTable::kInputFile)) == Layout::Pc &&
           settings_.engine.marginWidth > CommandLine::kMaxPcMargin) {
         files_.closeFile(FileTable::kInputFile);
-        writeAll(descriptors_.error,
-                 "linefitter: " + displayName(FileTable::kInputFile) +
-                     ": the PC layout of its PC line ends takes a margin "
-                     "from 2 to 255, not " +
-                     std::to_string(settings_.engine.marginWidth) +
-                     " (--layout=host keeps the host's)\n");
+        writeAllTo(descriptors_.error,
+                   "linefitter: " + displayName(FileTable::kInputFile) +
+                       ": the PC layout of its PC line ends takes a margin "
+                       "from 2 to 255, not " +
+                       std::to_string(settings_.engine.marginWidth) +
+                       " (--layout=host keeps the host's)\n");
         return kUsageError;
       }
       if (!files_.isOpen(FileTable::kOutputFile)) {
@@ -340,8 +327,8 @@ class BatchRun {
       // Closed as far as it went; the descriptors go with the table.
     }
     namedOutput_.reset();
-    writeAll(descriptors_.error,
-             "linefitter: stopped by " + BatchSignals::nameOf(signal) + "\n");
+    writeAllTo(descriptors_.error,
+               "linefitter: stopped by " + BatchSignals::nameOf(signal) + "\n");
     return 128 + signal;
   }
 
@@ -365,17 +352,17 @@ class BatchRun {
       line += displayName(failure.fileNumber) + ": ";
     }
     line += failure.reason.empty() ? failure.step + " failed" : failure.reason;
-    writeAll(descriptors_.error, line + "\n");
+    writeAllTo(descriptors_.error, line + "\n");
   }
 
   void reportWordTooLong(const WordTooLong& word) {
-    writeAll(descriptors_.error,
-             "linefitter: " + displayName(FileTable::kInputFile) + ": line " +
-                 std::to_string(stage_.counters().inputLineCount) +
-                 ": a word of " + (word.longerThanBlock ? "more than " : "") +
-                 std::to_string(word.wordLength) +
-                 " columns is wider than the margin " +
-                 std::to_string(settings_.engine.marginWidth) + "\n");
+    writeAllTo(descriptors_.error,
+               "linefitter: " + displayName(FileTable::kInputFile) + ": line " +
+                   std::to_string(stage_.counters().inputLineCount) +
+                   ": a word of " + (word.longerThanBlock ? "more than " : "") +
+                   std::to_string(word.wordLength) +
+                   " columns is wider than the margin " +
+                   std::to_string(settings_.engine.marginWidth) + "\n");
   }
 
   BatchDescriptors descriptors_;

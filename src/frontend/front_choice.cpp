@@ -1,7 +1,5 @@
 #include "frontend/front_choice.h"
 
-#include <unistd.h>
-
 namespace lf {
 
 Front chooseFront(FrontRequest request, bool standardStreamsAreTerminal) {
@@ -14,10 +12,6 @@ Front chooseFront(FrontRequest request, bool standardStreamsAreTerminal) {
       break;
   }
   return standardStreamsAreTerminal ? Front::Terminal : Front::Window;
-}
-
-bool standardStreamsAreTerminal() {
-  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
 }
 
 }  // namespace lf

@@ -19,7 +19,4 @@ inline constexpr const char* kFrontNeeded =
     "a terminal on standard input and output, or a display for --window, is "
     "needed";
 
-/// Whether standard input and standard output are both a terminal.
-bool standardStreamsAreTerminal();
-
 }  // namespace lf

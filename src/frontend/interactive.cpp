@@ -21,6 +21,7 @@
 #include "frontend/quoted_name.h"
 #include "host/host_files.h"
 #include "host/keyboard_wait.h"
+#include "host/standard_streams.h"
 #include "host/system_files.h"
 #include "host/terminal.h"
 #include "host/tone_sinks.h"

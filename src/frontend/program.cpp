@@ -1,7 +1,5 @@
 #include "frontend/program.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "frontend/interactive.h"
 #include "frontend/quoted_name.h"
 #include "frontend/version_text.h"
+#include "host/standard_streams.h"
 #include "host/terminal_signals.h"
 #include "host/wav_recorder.h"
 
@@ -25,7 +24,7 @@ int reportUsage(const UsageError& error) {
 }
 
 StandardInput currentStandardInput() {
-  return isatty(STDIN_FILENO) == 1 ? StandardInput::Terminal
+  return standardInputIsTerminal() ? StandardInput::Terminal
                                    : StandardInput::NotTerminal;
 }
 

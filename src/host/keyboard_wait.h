@@ -8,10 +8,6 @@ namespace lf {
 
 class Keyboard;
 
-/// Thrown when a key is pressed while a job waits on a host file; the key
-/// is taken, as a key that stops a running job is.
-struct KeyDuringWait {};
-
 /// The interactive program's wait on a host file: in slices of at most
 /// `kSlice`, with a non-waiting key read after each, so that a key ends the
 /// wait (KeyDuringWait) and the keyboard's service keeps the screen drawn

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/signal_actions.h"
+
 namespace lf {
 
 namespace {
@@ -41,7 +43,7 @@ char gRestoreBytes[256];
 size_t gRestoreLength = 0;
 termios gSavedModes;
 
-struct sigaction gPrevious[std::size(kAllSignals)];
+SavedActions gPrevious;
 bool gInstalled = false;
 
 // A stack for the fatal handlers, so that a stack overflow still restores.
@@ -49,14 +51,6 @@ alignas(16) char gAltStack[64 * 1024];
 
 static_assert(std::atomic<int>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
-
-void wakeReader() {
-  int fd = gWakeFd.load();
-  if (fd >= 0) {
-    char byte = 0;
-    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
-  }
-}
 
 void onNoteSignal(int signal) {
   int savedErrno = errno;
@@ -69,7 +63,7 @@ void onNoteSignal(int signal) {
     gExitSignal.compare_exchange_strong(none, signal);
   }
   gSignalNoted = true;
-  wakeReader();
+  wakeThrough(gWakeFd);
   errno = savedErrno;
 }
 
@@ -84,16 +78,8 @@ void onFatalSignal(int signal) {
   raise(signal);
 }
 
-void install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigfillset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
 void installNoteHandler(int signal) {
-  install(signal, onNoteSignal, SA_RESTART);
+  installHandler(signal, onNoteSignal, SA_RESTART);
 }
 
 }  // namespace
@@ -101,9 +87,7 @@ void installNoteHandler(int signal) {
 void installTerminalSignals(int wakeFd) {
   gWakeFd = wakeFd;
   if (gInstalled) return;
-  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
-    sigaction(kAllSignals[i], nullptr, &gPrevious[i]);
-  }
+  gPrevious = SavedActions(kAllSignals);
   stack_t stack{};
   stack.ss_sp = gAltStack;
   stack.ss_size = sizeof gAltStack;
@@ -111,7 +95,7 @@ void installTerminalSignals(int wakeFd) {
   for (int signal : kExitSignals) installNoteHandler(signal);
   for (int signal : kNoteSignals) installNoteHandler(signal);
   for (int signal : kFatalSignals) {
-    install(signal, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
+    installHandler(signal, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
   }
   gInstalled = true;
 }
@@ -137,9 +121,7 @@ void endAsBrokenPipe() {
 
 void removeTerminalSignals() {
   if (!gInstalled) return;
-  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
-    sigaction(kAllSignals[i], &gPrevious[i], nullptr);
-  }
+  gPrevious.restore();
   gInstalled = false;
   gWakeFd = -1;
 }

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_check.h"
 #include "console/text_file.h"
 #include "reformat/counters.h"
 #include "reformat/input_progress.h"
-#include "reformat/line_check.h"
 #include "reformat/output_stage.h"
 
 namespace lf {

@@ -4,11 +4,11 @@
 
 #include <atomic>
 
+#include "console/line_check.h"
 #include "console/run_failure.h"
 #include "console/text_file.h"
 #include "host/system_files.h"
 #include "reformat/counters.h"
-#include "reformat/line_check.h"
 #include "support/fake_console.h"
 #include "support/test_support.h"
 

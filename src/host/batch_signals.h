@@ -4,7 +4,8 @@
 #include <string>
 
 #include "console/host_wait.h"
-#include "reformat/line_check.h"
+#include "console/line_check.h"
+#include "host/signal_actions.h"
 
 namespace lf {
 
@@ -46,12 +47,12 @@ class BatchSignals : public HostWait, public LineCheck {
   /// Throws BatchStopped when more signals have come than a wait for
   /// `events` lets pass.
   void giveUpIfDue(short events) const;
-  void drainWake() const;
   /// Throws BatchStopped: a signal has come that the job has not stopped
   /// for yet.
   void due() const override;
 
-  int wakeRead_ = -1;
+  WakePipe wake_;
+  SavedActions previous_;
 };
 
 }  // namespace lf

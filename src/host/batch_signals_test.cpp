@@ -1,4 +1,4 @@
-#include "frontend/batch_signals.h"
+#include "host/batch_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
