@@ -125,7 +125,10 @@ TEST_F(ProgramJobTest, LinesToTheScreenLandBelowTheirCounts) {
                                 "the margin of", "twenty.", "   Last."}) {
     rowOfLines.replace(0, line.size(), line);
   }
-  EXPECT_EQ(term.pcText(22, 1, 40), rowOfLines);
+  // The terminal may still be drawing the frame of the last lines.
+  EXPECT_TRUE(term.waitFor([&] {
+    return term.pcText(22, 1, 40) == rowOfLines;
+  })) << term.pcText(22, 1, 40);
   for (int row = 1; row <= 18; ++row) {
     // The fields hold the answers now.
     if (row == 9 || row == 13 || row == 15 || row == 17) continue;
