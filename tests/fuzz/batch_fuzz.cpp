@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -86,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::close(input);
   ::close(output);
   ::close(error);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "margin %d keep %d marked %d crlf %d, input:\n%s\n",
+                 margin, keep, marked, pcLineEnds, bytes.c_str());
+  }
   lf::fuzz::check(fault.empty(), fault.c_str());
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "support/batch_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "support/icu_line_breaks.h"
 
 namespace lf::test {
 namespace {
@@ -44,18 +47,17 @@ size_t columnsOf(std::string_view line, bool utf8) {
 }
 
 // Whether `text` may be cut at one of its blanks: at any in PC bytes; in
-// UTF-8 only at those that no closing punctuation follows, which the
-// Unicode line breaking rules never break before (LB13).
+// UTF-8 only where ICU's line breaking rules allow a break after the run
+// of blanks (none before closing punctuation, and so on).
 bool hasBreak(std::string_view text, bool utf8) {
+  static IcuLineBreaks icu;
+  if (utf8) icu.show(text);
   for (size_t at = text.find(' '); at != std::string_view::npos;
        at = text.find(' ', at + 1)) {
     size_t next = at;
     while (next < text.size() && blank(text[next])) ++next;
     if (next == text.size()) continue;
-    if (!utf8 || std::string_view(".,;:!?)]}/").find(text[next]) ==
-                     std::string_view::npos) {
-      return true;
-    }
+    if (!utf8 || icu.isBreak(next)) return true;
   }
   return false;
 }
@@ -72,8 +74,16 @@ std::string batchOutputFault(std::string_view input, std::string_view output,
     if (check.pcLayout && !line.empty() && line.front() == '.') continue;
     appendText(line, &given);
   }
+  // The host layout leaves some lines as they stand (rules, tables, code),
+  // however wide.
+  const std::vector<std::string_view> inputLines = linesOf(input);
   std::string written;
   for (std::string_view line : linesOf(output)) {
+    if (!check.pcLayout && std::find(inputLines.begin(), inputLines.end(),
+                                     line) != inputLines.end()) {
+      appendText(line, &written);
+      continue;
+    }
     if (check.marked && !line.empty() && line.front() == '+') {
       line.remove_prefix(1);
     }
@@ -81,6 +91,17 @@ std::string batchOutputFault(std::string_view input, std::string_view output,
       std::string_view word = line;
       while (!word.empty() && blank(word.front())) word.remove_prefix(1);
       const bool oneWord = !hasBreak(word, check.utf8);
+      // The host layout keeps a line's indentation even where it leaves
+      // less room than a word: the word then stands after it alone.
+      const size_t indent = line.size() - word.size();
+      const size_t room = check.margin > indent ? check.margin - indent : 0;
+      const bool pushedByIndent =
+          !check.pcLayout && oneWord &&
+          columnsOf(word, check.utf8) <= std::max<size_t>(1, room);
+      if (pushedByIndent) {
+        appendText(line, &written);
+        continue;
+      }
       if (!check.keepLongWords || !oneWord) {
         return "a line wider than the margin: " + std::string(line);
       }

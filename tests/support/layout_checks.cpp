@@ -7,6 +7,7 @@
 #include "console/utf8_rules.h"
 #include "console/utf8_unit.h"
 #include "reformat/line_shape.h"
+#include "support/icu_line_breaks.h"
 
 namespace lf::test {
 namespace {
@@ -36,28 +37,25 @@ bool isWhiteSpace(std::string_view text, size_t at, bool utf8, size_t* size) {
 // Whether `text` is one word, or one word followed by words that no line
 // but the first may begin with: where the word and such a word are wider
 // than the width, the fill can only exceed it.
-// In UTF-8 the line breaking rules also keep a blank from being a break
-// before closing punctuation (LB13), after opening punctuation (LB14) and
-// between a quote and opening punctuation (LB15).
+// In UTF-8 a blank is a place to break only where ICU's line breaking
+// rules allow a break after it (none before closing punctuation, after
+// opening punctuation, before a combining mark, ...).
 bool oneWordAndTail(std::string_view text, bool utf8) {
+  static IcuLineBreaks icu;
+  if (utf8) icu.show(text);
   for (;;) {
     const size_t blank = text.find_last_of(" \t");
     if (blank == std::string_view::npos) return true;
     const std::string_view after = text.substr(blank + 1);
     const size_t before = text.find_last_not_of(" \t", blank);
-    // Closing punctuation (LB13), and the hard line breaks that no break
-    // comes before (LB6).
-    const bool closes =
-        !after.empty() && std::string_view(".,;:!?)]}/\r\f\v").find(after[0]) !=
-                              std::string_view::npos;
-    const bool opens =
-        !after.empty() &&
-        std::string_view("([{").find(after[0]) != std::string_view::npos;
-    const char last = before != std::string_view::npos ? text[before] : ' ';
-    const bool glued =
-        utf8 && (closes ||
-                 std::string_view("([{").find(last) != std::string_view::npos ||
-                 (opens && (last == '"' || last == '\'')));
+    // The program keeps a blank with a combining mark after it, which ICU
+    // would break after.
+    const bool combines =
+        !after.empty() && static_cast<unsigned char>(after[0]) >= 0x80 &&
+        unitAt(after, 0).code >= 0 &&
+        charProperties(static_cast<char32_t>(unitAt(after, 0).code))
+                .lineBreak() == LineBreakClass::CM;
+    const bool glued = utf8 && (combines || !icu.isBreak(blank + 1));
     if (!glued && mayContinueWith(after)) return false;
     text = text.substr(0, before + 1);
   }
