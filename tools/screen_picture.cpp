@@ -102,9 +102,8 @@ std::vector<uint32_t> iconFrom(const std::vector<uint32_t>& picture) {
   icon.reserve(kIconSize * kIconSize);
   const int left = PictureLayout::kBorder + kIconColumns * 9 - kIconSize;
   for (int y = 0; y < kIconSize; ++y) {
-    const auto row = picture.begin() +
-                     (PictureLayout::kBorder + y) * kPictureWidth +
-                     left;
+    const auto row =
+        picture.begin() + (PictureLayout::kBorder + y) * kPictureWidth + left;
     icon.insert(icon.end(), row, row + kIconSize);
   }
   return icon;
@@ -143,10 +142,9 @@ int main(int argc, char** argv) {
   bool written = true;
   for (const auto& [name, fake] : {std::pair{"main-form.png", &form},
                                    std::pair{"finished-job.png", &finished}}) {
-    written =
-        written &&
-        lf::writePng(folder / name, lf::renderPicture(fake->screen, *glyphs),
-                     lf::kPictureWidth, lf::kPictureHeight);
+    written = written && lf::writePng(folder / name,
+                                      lf::renderPicture(fake->screen, *glyphs),
+                                      lf::kPictureWidth, lf::kPictureHeight);
   }
   written = written &&
             lf::writePng(folder / "linefitter.png",

@@ -223,10 +223,10 @@ void FileTable::install(int fileNumber, std::string_view name,
   try {
     if (!file->input->isPcKeyboard()) fetchFirstBlock(*file);
     const std::string_view firstBlock(file->block.data(), file->fill);
-    file->format = detectFormat(firstBlock, settings_.format,
-                                file->input->deliversAsTyped()
-                                    ? FirstBlock::TypedSoFar
-                                    : FirstBlock::Start);
+    file->format =
+        detectFormat(firstBlock, settings_.format,
+                     file->input->deliversAsTyped() ? FirstBlock::TypedSoFar
+                                                    : FirstBlock::Start);
     if (encodingLeftOpen(firstBlock, settings_.format, file->format)) {
       if (const auto ahead = encodingAhead(*file)) {
         file->format.encoding = *ahead;

@@ -314,9 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownShort", {"-x"}, "unknown option -x"},
         ErrorCase{"UnknownInCluster", {"-Px"}, "unknown option -x"},
         ErrorCase{"UnknownLong", {"--soundx=off"}, "unknown option --soundx"},
-        ErrorCase{"Ambiguous",
-                  {"--l=lf"},
-                  "option --l is ambiguous: --long-words or --layout or --line-ends"},
+        ErrorCase{
+            "Ambiguous",
+            {"--l=lf"},
+            "option --l is ambiguous: --long-words or --layout or --line-ends"},
         ErrorCase{"OutputEmpty",
                   {"--output=", "a"},
                   "-o/--output takes a file name, not \"\""},
